@@ -1,0 +1,78 @@
+#include "core/text/codepage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+
+namespace brevark::text {
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// "windows-932" is Windows' table (ICU: ibm-943_P15A-2003); ICU's default substitute
+// would be FC FC, Windows writes '?'.
+Converter OpenCp932() {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open("windows-932", &status));
+  if (U_FAILURE(status)) return nullptr;
+  ucnv_setSubstChars(converter.get(), "?", 1, &status);
+  return converter;
+}
+
+}  // namespace
+
+std::string ToCp932(std::u16string_view text) {
+  if (text.empty()) return {};
+  Converter converter = OpenCp932();
+  if (!converter) return std::string(text.size(), '?');
+  std::string out(text.size() * 2 + 2, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t written =
+      ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                      static_cast<int32_t>(text.size()), &status);
+  if (U_FAILURE(status)) return std::string(text.size(), '?');
+  out.resize(static_cast<std::size_t>(written));
+  return out;
+}
+
+std::u16string FromCp932(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  Converter converter = OpenCp932();
+  if (!converter) return std::u16string(bytes.size(), u'\uFFFD');
+  std::u16string out(bytes.size() + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t written =
+      ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                    static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) return std::u16string(bytes.size(), u'\uFFFD');
+  out.resize(static_cast<std::size_t>(written));
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out(text.size() * 3 + 1, '\0');
+  int32_t written = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, text.data(),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<std::size_t>(written));
+  return out;
+}
+
+std::u16string FromUtf8(std::string_view bytes) {
+  std::u16string out(bytes.size() + 1, u'\0');
+  int32_t written = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, bytes.data(),
+                       static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<std::size_t>(written));
+  return out;
+}
+
+}  // namespace brevark::text

@@ -1,0 +1,13 @@
+// Text-to-number conversion as the runtime's _wtol does it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace brevark::text {
+
+// Leading white space, an optional sign, then decimal digits up to the first other
+// character; 0 when there are no digits. Values beyond the 32-bit range saturate.
+[[nodiscard]] std::int32_t ToLong(std::u16string_view text);
+
+}  // namespace brevark::text

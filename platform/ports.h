@@ -1,0 +1,20 @@
+// The ports handed to the core at one place, the program's main.
+#pragma once
+
+#include "platform/file_system.h"
+#include "platform/profile_files.h"
+#include "platform/registry.h"
+#include "platform/system_facts.h"
+#include "platform/version_resources.h"
+
+namespace brevark::platform {
+
+struct Ports {
+  Registry& registry;
+  ProfileFiles& profiles;
+  FileSystem& files;
+  VersionResources& versions;
+  SystemFacts& system;
+};
+
+}  // namespace brevark::platform

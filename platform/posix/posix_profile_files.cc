@@ -1,0 +1,56 @@
+#include "platform/posix/posix_profile_files.h"
+
+#include "platform/posix/file_io.h"
+
+namespace brevark::platform::posix {
+
+std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(
+    const std::filesystem::path& host_path) {
+  const std::optional<FileSignature> signature = SignatureOf(host_path);
+  if (!signature) {
+    cache_.erase(host_path.string());
+    return nullptr;
+  }
+  if (const auto found = cache_.find(host_path.string());
+      found != cache_.end() && found->second.signature == *signature) {
+    return found->second.document;
+  }
+  const std::optional<std::string> bytes = ReadWholeFile(host_path);
+  if (!bytes) return nullptr;
+  auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
+  // A file changed while it was read is read again next time.
+  if (SignatureOf(host_path) == signature) {
+    cache_[host_path.string()] = Cached{*signature, document};
+  }
+  return document;
+}
+
+std::u16string PosixProfileFiles::GetString(std::u16string_view section,
+                                            std::u16string_view key,
+                                            std::u16string_view fallback, std::size_t size,
+                                            std::u16string_view file) {
+  if (size == 0) return {};
+  const std::filesystem::path host_path = machine_.HostPath(file);
+  const auto document = host_path.empty() ? nullptr : Load(host_path);
+  std::optional<std::u16string_view> value;
+  if (document) value = document->Find(section, key);
+  return std::u16string(value.value_or(fallback).substr(0, size - 1));
+}
+
+ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
+                                                   std::span<const ProfileEntry> entries) {
+  const std::filesystem::path host_path = machine_.HostPath(file);
+  if (host_path.empty()) return {false, 0};
+  const auto current = Load(host_path);
+  if (!current && SignatureOf(host_path)) return {false, 0};  // there, but unreadable
+  ProfileDocument document = current ? *current : ProfileDocument();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) return {false, i};
+  }
+  if (ReplaceFileAtomically(host_path, document.Serialize()) != 0) {
+    return {false, entries.size()};
+  }
+  return {true, entries.size()};
+}
+
+}  // namespace brevark::platform::posix

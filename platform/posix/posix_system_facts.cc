@@ -1,0 +1,74 @@
+#include "platform/posix/posix_system_facts.h"
+
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string_view>
+
+#include "core/text/codepage.h"
+#include "core/text/letters.h"
+#include "platform/posix/file_io.h"
+
+namespace brevark::platform::posix {
+namespace {
+
+bool FitInto(std::u16string value, std::size_t capacity, std::u16string* out) {
+  if (value.size() + 1 > capacity || out == nullptr) return false;
+  *out = std::move(value);
+  return true;
+}
+
+}  // namespace
+
+PosixSystemFacts::PosixSystemFacts(const Machine& machine) : machine_(machine) {
+  if (const auto bytes = ReadWholeFile(machine.MachineIni())) {
+    machine_ini_ = ProfileDocument::Parse(*bytes);
+  }
+}
+
+std::optional<std::u16string> PosixSystemFacts::Stated(std::u16string_view key) const {
+  const auto value = machine_ini_.Find(u"System", key);
+  if (!value || value->empty()) return std::nullopt;
+  return std::u16string(*value);
+}
+
+bool PosixSystemFacts::ComputerName(std::size_t capacity, std::u16string* name) {
+  if (auto stated = Stated(u"ComputerName")) return FitInto(std::move(*stated), capacity, name);
+  char host[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return false;
+  const std::string_view full(host);
+  return FitInto(text::FromUtf8(full.substr(0, full.find('.'))), capacity, name);
+}
+
+bool PosixSystemFacts::UserName(std::size_t capacity, std::u16string* name) {
+  if (auto stated = Stated(u"UserName")) return FitInto(std::move(*stated), capacity, name);
+  const passwd* user = ::getpwuid(::geteuid());
+  if (user == nullptr || user->pw_name == nullptr) return false;
+  return FitInto(text::FromUtf8(user->pw_name), capacity, name);
+}
+
+std::u16string PosixSystemFacts::WindowsFolder() {
+  return Stated(u"WindowsDirectory").value_or(u"C:\\Windows");
+}
+
+bool PosixSystemFacts::Is64BitWindows() {
+  if (const auto stated = Stated(u"Is64Bit")) {
+    return text::EqualsNoCase(*stated, u"1") || text::EqualsNoCase(*stated, u"yes") ||
+           text::EqualsNoCase(*stated, u"true");
+  }
+  utsname host{};
+  return ::uname(&host) == 0 && std::string_view(host.machine).find("64") != std::string::npos;
+}
+
+std::u16string PosixSystemFacts::ProgramPath() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::u16string() : machine_.WindowsPathOf(self);
+}
+
+std::u16string PosixSystemFacts::CommonAppDataFolder() { return u"C:\\ProgramData"; }
+
+}  // namespace brevark::platform::posix

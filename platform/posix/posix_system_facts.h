@@ -1,0 +1,31 @@
+// System facts of the machine: machine.ini [System] where it says them, else the host's.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/posix/machine.h"
+#include "platform/posix/profile_document.h"
+#include "platform/system_facts.h"
+
+namespace brevark::platform::posix {
+
+class PosixSystemFacts final : public SystemFacts {
+ public:
+  explicit PosixSystemFacts(const Machine& machine);
+
+  bool ComputerName(std::size_t capacity, std::u16string* name) override;
+  bool UserName(std::size_t capacity, std::u16string* name) override;
+  std::u16string WindowsFolder() override;
+  bool Is64BitWindows() override;
+  std::u16string ProgramPath() override;
+  std::u16string CommonAppDataFolder() override;
+
+ private:
+  [[nodiscard]] std::optional<std::u16string> Stated(std::u16string_view key) const;
+
+  const Machine& machine_;
+  ProfileDocument machine_ini_;
+};
+
+}  // namespace brevark::platform::posix

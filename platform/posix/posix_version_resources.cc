@@ -1,0 +1,48 @@
+#include "platform/posix/posix_version_resources.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brevark::platform::posix {
+
+FileByteSource::FileByteSource(const std::filesystem::path& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  struct stat info {};
+  if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    size_ = static_cast<std::uint64_t>(info.st_size);
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FileByteSource::~FileByteSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return false;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes_read_ += done;
+  return true;
+}
+
+int PosixVersionResources::Read(std::u16string_view path, VersionResource* out) {
+  const std::filesystem::path host_path = machine_.HostPath(path);
+  if (host_path.empty() || ::access(host_path.c_str(), F_OK) != 0) return kVersionFileMissing;
+  FileByteSource source(host_path);
+  if (!source.is_open()) return kVersionNoResource;
+  return ReadPeVersionResource(source, out);
+}
+
+}  // namespace brevark::platform::posix

@@ -1,0 +1,63 @@
+// One profile (INI) file in memory, with the Windows profile rules: sections and keys
+// match without regard to case, the first of duplicates wins, a key is the text before
+// the first "=" and its value the text after it, both trimmed, one pair of enclosing
+// double quotes removed from the value. Lines are kept as read, so writing back changes
+// only the lines that were set.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brevark::platform::posix {
+
+enum class ProfileEncoding { kAnsi, kUtf16Le };
+
+inline constexpr int kProfileOk = 0;
+inline constexpr int kProfileHasNul = -1;       // a value ends at its NUL, as C strings do
+inline constexpr int kProfileOddLength = -2;    // a UTF-16 file with a stray last byte
+
+class ProfileDocument {
+ public:
+  // A new, empty file in the ANSI code page.
+  ProfileDocument() = default;
+  [[nodiscard]] static ProfileDocument Parse(std::string_view bytes);
+
+  [[nodiscard]] int status() const { return status_; }
+  [[nodiscard]] ProfileEncoding encoding() const { return encoding_; }
+  [[nodiscard]] std::optional<std::u16string_view> Find(std::u16string_view section,
+                                                        std::u16string_view key) const;
+
+  // False when the section or key cannot be written as a line of the file.
+  [[nodiscard]] bool Set(std::u16string_view section, std::u16string_view key,
+                         std::u16string_view value);
+
+  [[nodiscard]] std::string Serialize() const;
+
+ private:
+  struct Line {
+    std::u16string text;
+    std::string original;  // the line's bytes as read, written back unless it changed
+    std::string ending;    // as read; new lines end with CR LF
+    bool changed = false;
+  };
+  struct Section {
+    Line header;
+    std::vector<Line> body;
+    std::unordered_map<std::u16string, std::size_t> keys;  // folded key -> body index
+  };
+
+  void AddLine(Line line);
+  [[nodiscard]] std::string Encode(const Line& line) const;
+
+  ProfileEncoding encoding_ = ProfileEncoding::kAnsi;
+  int status_ = kProfileOk;
+  std::vector<Line> preamble_;  // lines before the first section
+  std::vector<Section> sections_;
+  std::unordered_map<std::u16string, std::size_t> sections_by_name_;  // folded, first wins
+};
+
+}  // namespace brevark::platform::posix

@@ -1,0 +1,24 @@
+// Facts about the machine and the running program.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace brevark::platform {
+
+class SystemFacts {
+ public:
+  virtual ~SystemFacts() = default;
+
+  // The short computer name; false when it and its terminator do not fit capacity.
+  [[nodiscard]] virtual bool ComputerName(std::size_t capacity, std::u16string* name) = 0;
+  [[nodiscard]] virtual bool UserName(std::size_t capacity, std::u16string* name) = 0;
+  [[nodiscard]] virtual std::u16string WindowsFolder() = 0;
+  [[nodiscard]] virtual bool Is64BitWindows() = 0;
+  // The running program's own file, as a Windows path.
+  [[nodiscard]] virtual std::u16string ProgramPath() = 0;
+  // The folder shared by all users for application data (without trailing backslash).
+  [[nodiscard]] virtual std::u16string CommonAppDataFolder() = 0;
+};
+
+}  // namespace brevark::platform

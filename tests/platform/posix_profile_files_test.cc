@@ -1,0 +1,114 @@
+#include "platform/posix/posix_profile_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "core/text/codepage.h"
+#include "core/text/format.h"
+#include "tests/support/temp_dir.h"
+
+namespace brevark::platform::posix {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr std::u16string_view kFile = u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini";
+
+class PosixProfileFilesTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Host() const { return machine_.HostPath(kFile); }
+
+  TempDir dir_;
+  Machine machine_{dir_.path()};
+  PosixProfileFiles profiles_{machine_};
+};
+
+TEST_F(PosixProfileFilesTest, ReadsCutsAndFallsBack) {
+  WriteFile(dir_.path() / "drives/c/programdata/tarnik/linkwright/setting.ini",
+            "[Linkwright]\r\nCount=3\r\nLong=" + std::string(300, 'x') + "\r\n");
+  EXPECT_EQ(profiles_.GetString(u"LINKWRIGHT", u"count", u"0", 260, kFile), u"3");
+  EXPECT_EQ(profiles_.GetString(u"Linkwright", u"Long", u"", 260, kFile),
+            std::u16string(259, u'x'));
+  EXPECT_EQ(profiles_.GetString(u"Linkwright", u"Nope", u"0", 260, kFile), u"0");
+  EXPECT_EQ(profiles_.GetString(u"Linkwright", u"Count", u"0", 260, u"C:\\No\\File.ini"), u"0");
+  EXPECT_EQ(profiles_.GetString(u"Linkwright", u"Count", u"", 1, kFile), u"");
+}
+
+TEST_F(PosixProfileFilesTest, SeesWritesOfOtherProcesses) {
+  WriteFile(Host(), "[A]\r\nk=1\r\n");
+  EXPECT_EQ(profiles_.GetString(u"A", u"k", u"", 260, kFile), u"1");
+  WriteFile(Host(), "[A]\r\nk=2\r\n");  // same size, same inode: the time tells
+  EXPECT_EQ(profiles_.GetString(u"A", u"k", u"", 260, kFile), u"2");
+  PosixProfileFiles other(machine_);
+  const ProfileEntry entry{u"A", u"k", u"three"};
+  ASSERT_TRUE(other.WriteStrings(kFile, {&entry, 1}).written);
+  EXPECT_EQ(profiles_.GetString(u"A", u"k", u"", 260, kFile), u"three");
+}
+
+TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
+  std::filesystem::create_directories(Host().parent_path());
+  const ProfileEntry good[] = {{u"Linkwright", u"Count", u"1"}, {u"Setting0", u"Server", u"(local)"}};
+  ASSERT_TRUE(profiles_.WriteStrings(kFile, good).written);
+  const std::string written = ReadFile(Host());
+  EXPECT_EQ(written, "[Linkwright]\r\nCount=1\r\n[Setting0]\r\nServer=(local)\r\n");
+
+  const ProfileEntry bad[] = {{u"Linkwright", u"Count", u"2"}, {u"Setting1", u"", u"x"}};
+  const ProfileWriteResult result = profiles_.WriteStrings(kFile, bad);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.failed_entry, 1u);
+  EXPECT_EQ(ReadFile(Host()), written);
+
+  const ProfileEntry entry{u"A", u"k", u"v"};
+  const ProfileWriteResult no_folder = profiles_.WriteStrings(u"C:\\Missing\\Folder\\x.ini", {&entry, 1});
+  EXPECT_FALSE(no_folder.written);
+  EXPECT_EQ(no_folder.failed_entry, 1u);  // staged, but the file could not be replaced
+}
+
+// A writer killed at any moment leaves the file as it was or as it was to become.
+TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
+  std::vector<ProfileEntry> to_a, to_b;
+  std::u16string initial_text = u"; kept\r\n";
+  for (int i = 0; i < 300; ++i) {
+    const std::u16string section = text::Format(u"Setting%d", {i});
+    initial_text += u"[" + section + u"]\r\nServer=0\r\nDriver=0\r\n";
+    to_a.push_back({section, u"Server", u"SERVER-A"});
+    to_a.push_back({section, u"Driver", u"ODBC Driver 17 for SQL Server"});
+    to_b.push_back({section, u"Server", u"B"});
+    to_b.push_back({section, u"Driver", u"SQL Server Native Client 10.0"});
+  }
+  const std::string initial = text::ToCp932(initial_text);
+  std::set<std::string> valid = {initial};
+  for (const auto* entries : {&to_a, &to_b}) {
+    ProfileDocument doc = ProfileDocument::Parse(initial);
+    for (const ProfileEntry& e : *entries) ASSERT_TRUE(doc.Set(e.section, e.key, e.value));
+    valid.insert(doc.Serialize());
+  }
+  WriteFile(Host(), initial);
+
+  std::mt19937 random(20221108);
+  for (int round = 0; round < 60; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PosixProfileFiles writer(machine_);
+      for (bool a = true;; a = !a) (void)writer.WriteStrings(kFile, a ? to_a : to_b);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn after round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace brevark::platform::posix

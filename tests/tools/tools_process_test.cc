@@ -1,0 +1,102 @@
+// The tools as a support engineer runs them, as processes over a machine directory.
+#include <gtest/gtest.h>
+
+#include "core/text/codepage.h"
+#include "platform/posix/reg_file.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace brevark::tools {
+namespace {
+
+using testing::ReadFile;
+using testing::RunProcess;
+using testing::TempDir;
+using testing::Utf16LeBytes;
+using testing::WriteFile;
+
+const std::string kReg = BREVARK_REG_PROGRAM;
+const std::string kReport = BREVARK_REPORT_PROGRAM;
+const std::filesystem::path kFixtures = BREVARK_FIXTURE_DIR;
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> Env() const {
+    return {{"BREVARK_MACHINE", dir_.path().string()}};
+  }
+  TempDir dir_;
+  std::filesystem::path registry_ = dir_.path() / "registry.reg";
+};
+
+TEST_F(ToolsTest, RegAppliesTheCommandsInOneReplacement) {
+  const std::string before = Utf16LeBytes(
+      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n"
+      u"\"InstalledVersion\"=\"10.0.0.0\"\r\n", true);
+  WriteFile(registry_, before);
+  const auto result = RunProcess(
+      kReg,
+      {"/c reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f"
+       " & reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"0.0.0.0\" /f"},
+      Env());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const auto report = RunProcess(kReport, {"--registry", "HKLM\\SOFTWARE\\Microsoft\\SNAC"}, Env());
+  EXPECT_EQ(report.exit_code, 0);
+  EXPECT_EQ(report.out,
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\n"
+            "\"InstalledVersion\" REG_SZ 0.0.0.0\n"
+            "\"_InstalledVersion\" REG_SZ 10.0.0.0\n");
+  EXPECT_EQ(ReadFile(registry_).substr(0, 2), "\xFF\xFE");  // still UTF-16
+}
+
+TEST_F(ToolsTest, RegRefusesAndLeavesTheFileUntouched) {
+  const std::string before = "Windows Registry Editor Version 5.00\r\n";
+  WriteFile(registry_, before);
+  for (const std::string parameters :
+       {"/c reg add HKCU\\Software\\X /v N /t REG_SZ /d \"1\" /f",
+        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_DWORD /d 1 /f",
+        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f | calc",
+        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\"",
+        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f & del C:\\boot.ini"}) {
+    const auto result = RunProcess(kReg, {parameters}, Env());
+    EXPECT_NE(result.exit_code, 0) << parameters;
+    EXPECT_NE(result.err.find("refused"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(registry_), before);
+  }
+  WriteFile(registry_, "garbage that is no export");
+  const auto garbage =
+      RunProcess(kReg, {"/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f"}, Env());
+  EXPECT_NE(garbage.exit_code, 0);
+  EXPECT_EQ(ReadFile(registry_), "garbage that is no export");
+}
+
+TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
+  const auto exe = RunProcess(kReport, {"--version", (kFixtures / "app32.exe").string()}, Env());
+  EXPECT_EQ(exe.exit_code, 0);
+  EXPECT_NE(exe.out.find("FileVersion: 5.1.3.7\n"), std::string::npos) << exe.out;
+  EXPECT_NE(exe.out.find("ProductName: 会計XJ ５クライアント\n"), std::string::npos) << exe.out;
+
+  const auto dll = RunProcess(kReport, {"--version", (kFixtures / "lib64.dll").string()}, Env());
+  EXPECT_NE(dll.out.find("FileVersion: 12.34.56.0\nProductName: KXL Library\n"), std::string::npos);
+
+  const auto none = RunProcess(kReport, {"--version", (kFixtures / "noversion.exe").string()}, Env());
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.out.find("[-201]"), std::string::npos);
+
+  // A Windows path of the machine.
+  WriteFile(dir_.path() / "drives/c/Corvel/app.exe", ReadFile(kFixtures / "app32.exe"));
+  const auto windows = RunProcess(kReport, {"--version", "c:\\corvel\\APP.EXE"}, Env());
+  EXPECT_NE(windows.out.find("FileVersion: 5.1.3.7"), std::string::npos) << windows.out;
+  const auto missing = RunProcess(kReport, {"--version", "C:\\Corvel\\none.exe"}, Env());
+  EXPECT_NE(missing.out.find("[-101]"), std::string::npos);
+}
+
+TEST_F(ToolsTest, ReportOnAMissingMachineIsAnEmptyMachine) {
+  const auto result = RunProcess(kReport, {"--registry", "SOFTWARE"},
+                                 {{"BREVARK_MACHINE", (dir_.path() / "absent").string()}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n(key absent) [2]\n");
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
+}  // namespace brevark::tools

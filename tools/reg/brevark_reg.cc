@@ -1,0 +1,57 @@
+// brevark-reg PARAMETERS: carries out the registry command that Brevark runs elevated,
+// on the registry file of the machine BREVARK_MACHINE names, in one atomic replacement.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "core/text/codepage.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/machine.h"
+#include "platform/posix/reg_file.h"
+#include "tools/reg/reg_command.h"
+
+int main(int argc, char** argv) {
+  using namespace brevark;
+  if (argc < 2) {
+    std::cerr << "usage: brevark-reg '/c reg add HKLM\\KEY /v NAME /t REG_SZ /d \"TEXT\" /f"
+                 " [& reg add ...]'\n";
+    return 2;
+  }
+  std::string joined = argv[1];
+  for (int i = 2; i < argc; ++i) joined += std::string(" ") + argv[i];
+  auto parsed = tools::ParseRegAddCommands(text::FromUtf8(joined));
+  if (const auto* refusal = std::get_if<tools::RegCommandRefusal>(&parsed)) {
+    std::cerr << "brevark-reg: refused: " << refusal->reason << "\n";
+    return 3;
+  }
+  const auto& writes = std::get<std::vector<platform::posix::RegStringWrite>>(parsed);
+  const platform::posix::Machine machine = platform::posix::Machine::FromEnvironment();
+  const std::filesystem::path file = machine.RegistryFile();
+  std::error_code exists_error;
+  const bool exists = std::filesystem::exists(file, exists_error);
+  const std::optional<std::string> bytes =
+      exists ? platform::posix::ReadWholeFile(file) : std::optional<std::string>("");
+  if (!bytes) {
+    std::cerr << "brevark-reg: cannot read " << file.string() << ": " << std::strerror(errno)
+              << "\n";
+    return 4;
+  }
+  if (!bytes->empty() && !platform::posix::DecodeRegFile(*bytes).has_header) {
+    std::cerr << "brevark-reg: " << file.string() << " is not a registry export; left as it is\n";
+    return 4;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(machine.root(), ec);
+  if (const int error = platform::posix::ReplaceFileAtomically(
+          file, platform::posix::SetRegStrings(*bytes, writes));
+      error != 0) {
+    std::cerr << "brevark-reg: cannot write " << file.string() << ": " << std::strerror(error)
+              << "\n";
+    return 5;
+  }
+  for (const auto& write : writes) {
+    std::cout << "HKLM\\" << text::ToUtf8(write.key) << " " << text::ToUtf8(write.name) << " = "
+              << text::ToUtf8(write.data) << "\n";
+  }
+  return 0;
+}

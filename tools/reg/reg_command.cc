@@ -1,0 +1,142 @@
+#include "tools/reg/reg_command.h"
+
+#include <optional>
+
+#include "core/text/codepage.h"
+#include "core/text/letters.h"
+
+namespace brevark::tools {
+namespace {
+
+using platform::posix::RegStringWrite;
+
+// Characters that make the interpreter do more than run the commands: pipes,
+// redirections, escapes, variable references, line breaks.
+constexpr std::u16string_view kForbidden = u"|<>^%!\r\n";
+
+// Splits at the "&" that stand outside double quotes, as the interpreter does.
+std::vector<std::u16string_view> SplitCommands(std::u16string_view text) {
+  std::vector<std::u16string_view> commands;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == u'"') quoted = !quoted;
+    if (i == text.size() || (!quoted && text[i] == u'&')) {
+      commands.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return commands;
+}
+
+std::optional<std::u16string> MachineKey(std::u16string_view key) {
+  for (std::u16string_view root : {u"HKLM\\", u"HKEY_LOCAL_MACHINE\\"}) {
+    if (key.size() > root.size() && text::EqualsNoCase(key.substr(0, root.size()), root)) {
+      std::u16string rest(key.substr(root.size()));
+      if (!text::Trim(rest).empty()) return rest;
+    }
+  }
+  return std::nullopt;
+}
+
+std::variant<RegStringWrite, RegCommandRefusal> ParseOne(std::u16string_view command) {
+  const std::vector<std::u16string> args = SplitArguments(command);
+  if (args.size() < 3 || !text::EqualsNoCase(args[0], u"reg") ||
+      !text::EqualsNoCase(args[1], u"add")) {
+    return RegCommandRefusal{"only \"reg add\" commands are accepted: " + text::ToUtf8(command)};
+  }
+  const auto key = MachineKey(args[2]);
+  if (!key) {
+    return RegCommandRefusal{"only keys below HKLM are accepted: " + text::ToUtf8(args[2])};
+  }
+  RegStringWrite write{*key, {}, {}};
+  std::optional<std::u16string> name, type, data;
+  bool forced = false;
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    const std::u16string& option = args[i];
+    std::optional<std::u16string>* slot = text::EqualsNoCase(option, u"/v")   ? &name
+                                          : text::EqualsNoCase(option, u"/t") ? &type
+                                          : text::EqualsNoCase(option, u"/d") ? &data
+                                                                              : nullptr;
+    if (slot != nullptr) {
+      if (slot->has_value() || i + 1 >= args.size()) {
+        return RegCommandRefusal{"option " + text::ToUtf8(option) + " given twice or empty"};
+      }
+      *slot = args[++i];
+    } else if (text::EqualsNoCase(option, u"/f") && !forced) {
+      forced = true;
+    } else {
+      return RegCommandRefusal{"option not accepted: " + text::ToUtf8(option)};
+    }
+  }
+  if (!name || name->empty()) return RegCommandRefusal{"a value name (/v NAME) is required"};
+  if (type && !text::EqualsNoCase(*type, u"REG_SZ")) {
+    return RegCommandRefusal{"only text values (REG_SZ) are accepted: " + text::ToUtf8(*type)};
+  }
+  if (!forced) return RegCommandRefusal{"/f is required: nobody is there to answer reg's question"};
+  write.name = std::move(*name);
+  write.data = data.value_or(u"");
+  return write;
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitArguments(std::u16string_view command) {
+  std::vector<std::u16string> args;
+  std::size_t i = 0;
+  while (true) {
+    while (i < command.size() && (command[i] == u' ' || command[i] == u'\t')) ++i;
+    if (i >= command.size()) return args;
+    std::u16string arg;
+    bool quoted = false;
+    for (; i < command.size(); ++i) {
+      const char16_t c = command[i];
+      if (!quoted && (c == u' ' || c == u'\t')) break;
+      if (c == u'\\') {
+        std::size_t run = 0;
+        while (i + run < command.size() && command[i + run] == u'\\') ++run;
+        if (i + run < command.size() && command[i + run] == u'"') {
+          // 2n backslashes and a quote: n backslashes, the quote delimits; 2n+1: a literal quote.
+          arg.append(run / 2, u'\\');
+          i += run;
+          if (run % 2 == 1) {
+            arg.push_back(u'"');
+          } else {
+            quoted = !quoted;
+          }
+        } else {
+          arg.append(run, u'\\');
+          i += run - 1;
+        }
+      } else if (c == u'"') {
+        quoted = !quoted;
+      } else {
+        arg.push_back(c);
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+}
+
+std::variant<std::vector<RegStringWrite>, RegCommandRefusal> ParseRegAddCommands(
+    std::u16string_view parameters) {
+  if (parameters.find_first_of(kForbidden) != std::u16string_view::npos) {
+    return RegCommandRefusal{"pipes, redirections, escapes and variables are not accepted"};
+  }
+  const std::u16string trimmed = text::Trim(parameters);
+  std::u16string_view rest = trimmed;
+  if (rest.size() < 3 || !text::EqualsNoCase(rest.substr(0, 2), u"/c") || rest[2] != u' ') {
+    return RegCommandRefusal{"the parameters must start with /c"};
+  }
+  rest.remove_prefix(3);
+  std::vector<RegStringWrite> writes;
+  for (std::u16string_view command : SplitCommands(rest)) {
+    if (text::Trim(command).empty()) return RegCommandRefusal{"an empty command is not accepted"};
+    auto parsed = ParseOne(command);
+    if (auto* refusal = std::get_if<RegCommandRefusal>(&parsed)) return std::move(*refusal);
+    writes.push_back(std::get<RegStringWrite>(std::move(parsed)));
+  }
+  return writes;
+}
+
+}  // namespace brevark::tools

@@ -1,0 +1,25 @@
+// The parameter text that Brevark hands the command interpreter for its one registry
+// change: "/c reg add HKLM\... /v NAME /t REG_SZ /d "TEXT" /f", several joined by "&".
+// Only that is accepted; anything else is refused with the reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/posix/reg_file.h"
+
+namespace brevark::tools {
+
+struct RegCommandRefusal {
+  std::string reason;
+};
+
+[[nodiscard]] std::variant<std::vector<platform::posix::RegStringWrite>, RegCommandRefusal>
+ParseRegAddCommands(std::u16string_view parameters);
+
+// The arguments of one command as the Windows runtime splits a command line.
+[[nodiscard]] std::vector<std::u16string> SplitArguments(std::u16string_view command);
+
+}  // namespace brevark::tools

@@ -1,0 +1,45 @@
+// brevark-report: prints what Brevark sees on the machine BREVARK_MACHINE names, and
+// changes nothing.
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "core/text/codepage.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/windows_path.h"
+#include "tools/report/report_registry.h"
+#include "tools/report/report_version.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: brevark-report --version FILE     a program file's version numbers and ProductName\n"
+    "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
+    "BREVARK_MACHINE names the machine directory. FILE is a Windows path of the machine\n"
+    "(C:\\..., \\\\SRV\\share\\...) or a path on this host.\n";
+
+// A host path becomes its Windows path on the machine (below Z: outside of it).
+std::u16string WindowsPathArgument(const brevark::platform::posix::Machine& machine,
+                                   std::string_view argument) {
+  std::u16string text = brevark::text::FromUtf8(argument);
+  if (brevark::platform::posix::ParseWindowsPath(text)) return text;
+  return machine.WindowsPathOf(std::filesystem::path(argument));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brevark;
+  const std::string_view command = argc >= 2 ? argv[1] : "";
+  if (argc != 3 || (command != "--version" && command != "--registry")) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  platform::posix::PosixPlatform platform(platform::posix::Machine::FromEnvironment());
+  platform::Ports ports = platform.ports();
+  if (command == "--version") {
+    return tools::ReportVersion(ports.versions, WindowsPathArgument(platform.machine(), argv[2]),
+                                std::cout);
+  }
+  return tools::ReportRegistry(ports.registry, text::FromUtf8(argv[2]), std::cout);
+}
