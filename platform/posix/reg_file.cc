@@ -235,6 +235,9 @@ std::vector<RegLine> SplitRegLines(std::u16string_view text) {
       std::u16string_view current = line.text;
       while (!current.empty() && text::IsWhiteSpace(current.back())) current.remove_suffix(1);
       if (current.empty() || current.back() != u'\\') break;
+      // A blank line or a section header always starts a statement of its own.
+      const std::u16string_view next = TrimView(physical[line.last_line + 1].text);
+      if (next.empty() || next[0] == u'[') break;
       line.text.resize(current.size() - 1);
       line.text += TrimView(physical[++line.last_line].text);
     }
@@ -379,8 +382,11 @@ std::string SetRegStrings(std::string_view bytes, std::span<const RegStringWrite
                       PhysicalLine{assignment, ending.empty() ? u"\r\n" : ending});
     } else if (section_end != kNone) {
       if (physical[section_end].ending.empty()) physical[section_end].ending = u"\r\n";
-      physical.insert(physical.begin() + static_cast<std::ptrdiff_t>(section_end) + 1,
-                      PhysicalLine{assignment, u"\r\n"});
+      auto at = physical.begin() + static_cast<std::ptrdiff_t>(section_end) + 1;
+      // A last line that ends with a continuation mark would swallow the new one.
+      const std::u16string_view last = TrimView(physical[section_end].text);
+      if (!last.empty() && last.back() == u'\\') at = physical.insert(at, PhysicalLine{u"", u"\r\n"}) + 1;
+      physical.insert(at, PhysicalLine{assignment, u"\r\n"});
     } else {
       if (!physical.empty() && physical.back().ending.empty()) physical.back().ending = u"\r\n";
       if (!physical.empty() && !TrimView(physical.back().text).empty()) {

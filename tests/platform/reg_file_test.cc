@@ -181,3 +181,18 @@ TEST(RegFile, SetStringsOnNoFileMakesAVersion5Export) {
 
 }  // namespace
 }  // namespace brevark::platform::posix
+
+namespace brevark::platform::posix {
+namespace {
+
+TEST(RegFile, SetStringsIsNotSwallowedByAContinuationMark) {
+  const std::string before = text::ToUtf8(
+      u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\S]\r\n\"broken\\");
+  const RegStringWrite write{u"S", u"V", u"1"};
+  const RegParseResult parsed = ParseRegFile(SetRegStrings(before, {&write, 1}));
+  ASSERT_NE(Value(parsed.tree, u"S", u"V"), nullptr);
+  EXPECT_EQ(Value(parsed.tree, u"S", u"V")->data, Sz(u"1"));
+}
+
+}  // namespace
+}  // namespace brevark::platform::posix
