@@ -2,8 +2,10 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "platform/log_appender.h"
 #include "platform/profile_files.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/system_facts.h"
 #include "platform/version_resources.h"
 
@@ -15,6 +17,8 @@ struct Ports {
   FileSystem& files;
   VersionResources& versions;
   SystemFacts& system;
+  Shell& shell;
+  LogAppender& log;
 };
 
 }  // namespace brevark::platform

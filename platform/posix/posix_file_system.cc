@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/posix/file_io.h"
+#include "platform/posix/windows_path.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
@@ -67,7 +68,14 @@ std::uint32_t PosixFileSystem::GetAttributes(std::u16string_view path) {
 
 bool PosixFileSystem::CreateFolder(std::u16string_view path, std::uint32_t* error) {
   const auto host = machine_.HostPath(path);
-  const int result = host.empty() ? (errno = EINVAL, -1) : ::mkdir(host.c_str(), 0777);
+  int result = host.empty() ? (errno = EINVAL, -1) : ::mkdir(host.c_str(), 0777);
+  const auto parsed = ParseWindowsPath(path);
+  if (result != 0 && errno == ENOENT && parsed && parsed->kind == WindowsPath::Kind::kDrive &&
+      parsed->components.size() == 1 && (parsed->drive | 0x20) == (system_drive_ | 0x20)) {
+    std::error_code ec;
+    std::filesystem::create_directories(host.parent_path(), ec);
+    result = ::mkdir(host.c_str(), 0777);
+  }
   if (error != nullptr) *error = result == 0 ? kErrorSuccess : WindowsErrorFromErrno(errno);
   return result == 0;
 }

@@ -6,9 +6,12 @@
 
 namespace brevark::platform::posix {
 
+// The system drive (the Windows folder's) is always there, as on a PC: an empty machine
+// gets its drive folder when the first folder is made on it.
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(const Machine& machine) : machine_(machine) {}
+  PosixFileSystem(const Machine& machine, char16_t system_drive)
+      : machine_(machine), system_drive_(system_drive) {}
 
   bool Exists(std::u16string_view path) override;
   bool IsReadable(std::u16string_view path) override;
@@ -19,6 +22,7 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   const Machine& machine_;
+  char16_t system_drive_;
 };
 
 }  // namespace brevark::platform::posix

@@ -37,9 +37,27 @@ bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
   return true;
 }
 
+PosixVersionResources::PosixVersionResources(const Machine& machine,
+                                             std::u16string_view program_path,
+                                             ProgramVersion version)
+    : machine_(machine), program_(machine.HostPath(program_path)) {
+  program_version_.has_fixed_info = true;
+  program_version_.file_version_ms = static_cast<std::uint32_t>(version.major) << 16 | version.minor;
+  program_version_.file_version_ls = static_cast<std::uint32_t>(version.build) << 16 | version.revision;
+  program_version_.product_version_ms = program_version_.file_version_ms;
+  program_version_.product_version_ls = program_version_.file_version_ls;
+  program_version_.translations = {{0x0411, 0x04B0}};
+  program_version_.string_tables = {{u"041104b0", {{u"ProductName", u"Brevark"}}}};
+}
+
 int PosixVersionResources::Read(std::u16string_view path, VersionResource* out) {
   const std::filesystem::path host_path = machine_.HostPath(path);
   if (host_path.empty() || ::access(host_path.c_str(), F_OK) != 0) return kVersionFileMissing;
+  std::error_code ec;
+  if (!program_.empty() && std::filesystem::equivalent(host_path, program_, ec)) {
+    *out = program_version_;
+    return 0;
+  }
   FileByteSource source(host_path);
   if (!source.is_open()) return kVersionNoResource;
   return ReadPeVersionResource(source, out);

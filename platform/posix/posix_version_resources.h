@@ -29,13 +29,26 @@ class FileByteSource final : public ByteSource {
   std::uint64_t bytes_read_ = 0;
 };
 
+struct ProgramVersion {
+  std::uint16_t major = 0;
+  std::uint16_t minor = 0;
+  std::uint16_t build = 0;
+  std::uint16_t revision = 0;
+};
+
+// Reads PE files of the machine. The running program's own file (an ELF file here) is
+// answered with the version it was built as, as its version resource would.
 class PosixVersionResources final : public VersionResources {
  public:
   explicit PosixVersionResources(const Machine& machine) : machine_(machine) {}
+  PosixVersionResources(const Machine& machine, std::u16string_view program_path,
+                        ProgramVersion program_version);
   int Read(std::u16string_view path, VersionResource* out) override;
 
  private:
   const Machine& machine_;
+  std::filesystem::path program_;  // empty: no program of ours to answer for
+  VersionResource program_version_;
 };
 
 }  // namespace brevark::platform::posix

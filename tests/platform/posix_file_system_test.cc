@@ -29,10 +29,12 @@ class PosixFileSystemTest : public ::testing::Test {
  protected:
   TempDir dir_;
   Machine machine_{dir_.path()};
-  PosixFileSystem files_{machine_};
+  PosixFileSystem files_{machine_, u'C'};
 };
 
 TEST_F(PosixFileSystemTest, ChecksFilesAndMakesFolders) {
+  std::uint32_t error = 99;
+  EXPECT_TRUE(files_.CreateFolder(u"C:\\ProgramData", &error));  // on an empty machine
   WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK", "a file, not a folder");
   EXPECT_TRUE(files_.Exists(u"C:\\programdata\\tarnik"));
   EXPECT_TRUE(files_.IsReadable(u"C:\\ProgramData\\TARNIK"));
@@ -41,13 +43,15 @@ TEST_F(PosixFileSystemTest, ChecksFilesAndMakesFolders) {
   EXPECT_EQ(files_.GetAttributes(u"C:\\ProgramData\\TARNIK") & kFileAttributeDirectory, 0u);
   EXPECT_EQ(files_.GetAttributes(u"C:\\ProgramData\\Nothing"), kInvalidFileAttributes);
 
-  std::uint32_t error = 99;
   EXPECT_TRUE(files_.CreateFolder(u"C:\\ProgramData\\Brevark", &error));
   EXPECT_EQ(error, kErrorSuccess);
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "drives/c/ProgramData/Brevark"));
   EXPECT_FALSE(files_.CreateFolder(u"C:\\ProgramData\\Brevark", &error));
   EXPECT_EQ(error, kErrorAlreadyExists);
   EXPECT_FALSE(files_.CreateFolder(u"C:\\No\\Parent", &error));
+  EXPECT_EQ(error, kErrorPathNotFound);
+  // Another drive than the system drive is not there until the machine has it.
+  EXPECT_FALSE(files_.CreateFolder(u"D:\\Data", &error));
   EXPECT_EQ(error, kErrorPathNotFound);
 }
 
@@ -87,7 +91,7 @@ TEST_F(PosixFileSystemTest, ReportsTheFailingStep) {
 TEST(PosixFileSystemVolumes, AFileSystemWithoutAccessListsSaysSo) {
   // /proc keeps no POSIX access lists.
   Machine host("/");
-  PosixFileSystem files(host);
+  PosixFileSystem files(host, u'C');
   EXPECT_EQ(files.GetVolumeAccessLists(u"Z:\\proc\\self"), VolumeAccessLists::kNone);
 }
 

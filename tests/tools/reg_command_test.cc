@@ -56,18 +56,5 @@ TEST(RegCommand, RefusesEverythingElse) {
   }
 }
 
-TEST(RegCommand, SplitsArgumentsAsTheWindowsRuntime) {
-  const std::pair<std::u16string, std::vector<std::u16string>> cases[] = {
-      {u"a b\tc", {u"a", u"b", u"c"}},
-      {u"\"a b\" c", {u"a b", u"c"}},
-      {u"a\\b \\\\x", {u"a\\b", u"\\\\x"}},
-      {u"\"a\\\"b\"", {u"a\"b"}},
-      {u"\"a\\\\\" b", {u"a\\", u"b"}},
-      {u"x\"y z\"w", {u"xy zw"}},
-      {u"  ", {}},
-  };
-  for (const auto& [line, expected] : cases) EXPECT_EQ(SplitArguments(line), expected);
-}
-
 }  // namespace
 }  // namespace brevark::tools

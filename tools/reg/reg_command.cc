@@ -4,11 +4,13 @@
 
 #include "core/text/codepage.h"
 #include "core/text/letters.h"
+#include "platform/posix/command_line.h"
 
 namespace brevark::tools {
 namespace {
 
 using platform::posix::RegStringWrite;
+using platform::posix::SplitArguments;
 
 // Characters that make the interpreter do more than run the commands: pipes,
 // redirections, escapes, variable references, line breaks.
@@ -80,43 +82,6 @@ std::variant<RegStringWrite, RegCommandRefusal> ParseOne(std::u16string_view com
 }
 
 }  // namespace
-
-std::vector<std::u16string> SplitArguments(std::u16string_view command) {
-  std::vector<std::u16string> args;
-  std::size_t i = 0;
-  while (true) {
-    while (i < command.size() && (command[i] == u' ' || command[i] == u'\t')) ++i;
-    if (i >= command.size()) return args;
-    std::u16string arg;
-    bool quoted = false;
-    for (; i < command.size(); ++i) {
-      const char16_t c = command[i];
-      if (!quoted && (c == u' ' || c == u'\t')) break;
-      if (c == u'\\') {
-        std::size_t run = 0;
-        while (i + run < command.size() && command[i + run] == u'\\') ++run;
-        if (i + run < command.size() && command[i + run] == u'"') {
-          // 2n backslashes and a quote: n backslashes, the quote delimits; 2n+1: a literal quote.
-          arg.append(run / 2, u'\\');
-          i += run;
-          if (run % 2 == 1) {
-            arg.push_back(u'"');
-          } else {
-            quoted = !quoted;
-          }
-        } else {
-          arg.append(run, u'\\');
-          i += run - 1;
-        }
-      } else if (c == u'"') {
-        quoted = !quoted;
-      } else {
-        arg.push_back(c);
-      }
-    }
-    args.push_back(std::move(arg));
-  }
-}
 
 std::variant<std::vector<RegStringWrite>, RegCommandRefusal> ParseRegAddCommands(
     std::u16string_view parameters) {

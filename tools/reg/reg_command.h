@@ -19,7 +19,4 @@ struct RegCommandRefusal {
 [[nodiscard]] std::variant<std::vector<platform::posix::RegStringWrite>, RegCommandRefusal>
 ParseRegAddCommands(std::u16string_view parameters);
 
-// The arguments of one command as the Windows runtime splits a command line.
-[[nodiscard]] std::vector<std::u16string> SplitArguments(std::u16string_view command);
-
 }  // namespace brevark::tools

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_version.h"
 #include "core/text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  platform::posix::PosixPlatform platform(platform::posix::Machine::FromEnvironment());
+  platform::posix::PosixPlatform platform(
+      platform::posix::Machine::FromEnvironment(),
+      {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
   platform::Ports ports = platform.ports();
   if (command == "--version") {
     return tools::ReportVersion(ports.versions, WindowsPathArgument(platform.machine(), argv[2]),

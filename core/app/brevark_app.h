@@ -1,0 +1,36 @@
+// The application object: the one owner of the program's three globals, the product
+// list, the settings list and the log, reached the same way everywhere (CBrevarkApp::Get).
+#pragma once
+
+#include <vector>
+
+#include "core/log/log_file.h"
+#include "core/products/product.h"
+#include "core/settings/connect_setting.h"
+#include "platform/ports.h"
+
+namespace brevark::app {
+
+class CBrevarkApp {
+ public:
+  // There is one at a time: the program's main makes it before anything runs.
+  explicit CBrevarkApp(platform::Ports& ports);
+  CBrevarkApp(const CBrevarkApp&) = delete;
+  CBrevarkApp& operator=(const CBrevarkApp&) = delete;
+  ~CBrevarkApp();
+
+  [[nodiscard]] static CBrevarkApp& Get();
+
+  [[nodiscard]] platform::Ports& ports() { return ports_; }
+
+ private:
+  platform::Ports& ports_;
+
+ public:
+  // Destroyed in the reverse order: the log, the settings, the products.
+  std::vector<products::CProduct> m_products;
+  std::vector<settings::CSQLConnectSetting> m_settings;
+  log::CLogFile m_log;
+};
+
+}  // namespace brevark::app

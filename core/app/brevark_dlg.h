@@ -1,0 +1,39 @@
+// The main window's behaviour (dialog 102): its initialisation, the run message after it
+// is shown, and its buttons. What it shows goes through MainWindow.
+#pragma once
+
+#include "core/app/brevark_app.h"
+#include "core/app/main_window.h"
+#include "core/app/dialog_steps.h"
+
+namespace brevark::app {
+
+class CBrevarkDlg {
+ public:
+  CBrevarkDlg(CBrevarkApp& app, MainWindow& window, DialogSteps& steps)
+      : app_(app), window_(window), steps_(steps) {}
+
+  // The title with the version, the log, the products and settings, the report: in this
+  // order, stopping at the first that fails. False when it stopped.
+  bool OnInitDialog();
+
+  // The window is being shown (show 1) or hidden (0): a show posts the run message.
+  void OnShowWindow(int show);
+
+  // The run message.
+  void OnRunCountermeasure();
+
+  [[nodiscard]] MainWindow& window() { return window_; }
+
+  // "ログを開く".
+  void OnBnClickedOpenLog();
+
+  int m_bLoginCancelled = 0;
+
+ private:
+  CBrevarkApp& app_;
+  MainWindow& window_;
+  DialogSteps& steps_;
+};
+
+}  // namespace brevark::app

@@ -1,0 +1,31 @@
+// The work the main window hands on: discovery, the environment report and the run.
+// The window calls them in its fixed order; BrevarkSteps is the program's own.
+#pragma once
+
+#include "core/app/main_window.h"
+
+namespace brevark::app {
+
+class CBrevarkDlg;
+
+class DialogSteps {
+ public:
+  virtual ~DialogSteps() = default;
+  // Fills the product list and loads the settings: 1, or 0 after showing why not.
+  [[nodiscard]] virtual int InitProducts(MainWindow& window) = 0;
+  // Writes the report of the machine's state that opens the start's log section.
+  virtual void WriteEnvironmentReport() = 0;
+  // The countermeasure run, started by the run message.
+  virtual void RunCountermeasure(CBrevarkDlg& dialog) = 0;
+};
+
+// The program's steps. Discovery, the report and the run are added to it one by one; until
+// then a step does nothing: no product is found, nothing is reported, nothing is run.
+class BrevarkSteps final : public DialogSteps {
+ public:
+  int InitProducts(MainWindow& window) override;
+  void WriteEnvironmentReport() override;
+  void RunCountermeasure(CBrevarkDlg& dialog) override;
+};
+
+}  // namespace brevark::app

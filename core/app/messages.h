@@ -1,0 +1,19 @@
+// The message boxes of the program, as its conventions have them.
+#pragma once
+
+#include <string_view>
+
+#include "core/app/main_window.h"
+
+namespace brevark::app {
+
+inline constexpr std::u16string_view kCaption = u"Brevark";
+
+// Caption "Brevark", an OK button, no icon.
+void ShowMessage(MainWindow& window, std::u16string_view text);
+// The one question: caption "Brevark", Yes and No, the warning icon. True for Yes.
+[[nodiscard]] bool AskYesNo(MainWindow& window, std::u16string_view text);
+// The application's own title as caption, an OK button and the warning icon.
+void ShowApplicationWarning(MainWindow& window, std::u16string_view text);
+
+}  // namespace brevark::app

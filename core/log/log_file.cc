@@ -1,0 +1,69 @@
+#include "core/log/log_file.h"
+
+#include "core/app/messages.h"
+#include "core/log/folders.h"
+#include "core/odbcenv/shell_run.h"
+#include "core/text/codepage.h"
+#include "core/text/format.h"
+
+namespace brevark::log {
+namespace {
+
+std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+std::string LogLineBytes(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  std::u16string line;
+  line.reserve(text.size() + 2);
+  for (char16_t c : text) {
+    if (c == u'\n') line.push_back(u'\r');
+    line.push_back(c);
+  }
+  line += u"\r\n";
+  return text::ToCp932(line);
+}
+
+bool CLogFile::Prepare(app::MainWindow& window) {
+  std::u16string app_data = ports_.system.CommonAppDataFolder();
+  if (app_data.empty()) app_data = u"C:\\ProgramData";
+  const std::u16string file =
+      text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {WithoutTrailingBackslashes(app_data)});
+  const std::u16string folder(WithoutTrailingBackslashes(file.substr(0, file.rfind(u'\\'))));
+
+  if (const int result = CreateFolderTree(ports_.files, folder); result < 0) {
+    app::ShowApplicationWarning(
+        window, text::Format(u"ログフォルダーの作成に失敗しました。[%d][%s]", {result, folder}));
+    return false;
+  }
+  std::uint32_t last_error = 0;
+  if (const int result = GrantEveryoneAccess(ports_.files, folder, &last_error); result < 0) {
+    app::ShowApplicationWarning(
+        window,
+        text::Format(u"ログフォルダーへのアクセス権の付与に失敗しました。[%d][%s]", {result, folder}));
+    return false;
+  }
+  path_ = file;
+  return true;
+}
+
+void CLogFile::WriteLine(std::u16string_view text) const {
+  if (path_.empty()) return;
+  (void)ports_.log.AppendExclusive(path_, LogLineBytes(text));
+}
+
+void CLogFile::OpenFolder(app::MainWindow& window) const {
+  const std::size_t last = path_.rfind(u'\\');
+  if (last == std::u16string::npos || last == 0) return;
+  const std::u16string folder = path_.substr(0, last);
+  if (odbcenv::ShellRun(ports_.shell, window, u"open", folder, std::nullopt, false) == 0) {
+    app::ShowApplicationWarning(window,
+                                text::Format(u"ログフォルダーのオープンに失敗しました。\n%s", {folder}));
+  }
+}
+
+}  // namespace brevark::log

@@ -1,0 +1,38 @@
+// Starting files and programs through the shell, with a verb ("open", "runas").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace brevark::platform {
+
+// A program the shell started; the caller may wait for its end.
+class StartedProcess {
+ public:
+  virtual ~StartedProcess() = default;
+  // A descriptor that becomes readable when the process has ended.
+  [[nodiscard]] virtual int exit_notifier() const = 0;
+  // True once the process has ended (it is then reaped).
+  [[nodiscard]] virtual bool HasEnded() = 0;
+};
+
+struct ShellResult {
+  bool started = false;
+  // The started process, when the shell hands one back (not for a folder or document
+  // given to the desktop's opener).
+  std::unique_ptr<StartedProcess> process;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // file and working_folder may hold %NAME% references, expanded before the start. "runas"
+  // asks for elevation first; a refusal is not started.
+  [[nodiscard]] virtual ShellResult Execute(std::u16string_view verb, std::u16string_view file,
+                                            std::u16string_view parameters,
+                                            std::u16string_view working_folder) = 0;
+};
+
+}  // namespace brevark::platform

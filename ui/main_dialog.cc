@@ -1,0 +1,158 @@
+#include "ui/main_dialog.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSocketNotifier>
+#include <QTreeWidget>
+
+#include "ui/app_icon.h"
+
+namespace brevark::ui {
+namespace {
+
+QString ToQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// The dialog's font: a Japanese UI font at 9 points, as the template names one. IPA
+// P Gothic has the metrics of the template's MS UI Gothic, so the dialog units come out
+// as on Windows; Noto Sans CJK JP stands in where it is missing.
+QFont DialogFont() {
+  QFont font(QStringLiteral("IPAPGothic"), 9);
+  font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(QWidget* parent) : QDialog(parent), units_(BaseUnitsOf(DialogFont())) {
+  setFont(DialogFont());
+  setWindowTitle(QStringLiteral("Brevark"));
+  setWindowIcon(AppIcon());
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(DialogRect(units_, 0, 0, 367, 185).size());
+
+  // Made in the template's order, which is also the tab order.
+  close_ = new QPushButton(QStringLiteral("閉じる"), this);
+  close_->setObjectName(QStringLiteral("2"));
+  close_->setGeometry(DialogRect(units_, 310, 163, 50, 14));
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* label = new QLabel(QStringLiteral("製品 (&O) : "), this);
+  label->setGeometry(DialogRect(units_, 7, 7, 32, 8));
+
+  products_ = new QTreeWidget(this);
+  products_->setObjectName(QStringLiteral("1001"));
+  products_->setGeometry(DialogRect(units_, 7, 22, 353, 107));
+  products_->setRootIsDecorated(false);
+  products_->setColumnCount(0);
+  products_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  products_->header()->setSectionsMovable(false);
+  products_->setFrameShape(QFrame::StyledPanel);
+  label->setBuddy(products_);
+
+  auto* notice = new QLabel(QStringLiteral("© TARNIK"), this);
+  notice->setObjectName(QStringLiteral("1002"));
+  notice->setGeometry(DialogRect(units_, 11, 166, 70, 8));
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("1003"));
+  status_->setAlignment(Qt::AlignCenter);
+  status_->setGeometry(DialogRect(units_, 7, 136, 353, 8));
+
+  open_log_ = new QPushButton(QStringLiteral("ログを開く"), this);
+  open_log_->setObjectName(QStringLiteral("1009"));
+  open_log_->setGeometry(DialogRect(units_, 90, 163, 50, 14));
+  connect(open_log_, &QPushButton::clicked, this, [this] {
+    if (behaviour_ != nullptr) behaviour_->OnBnClickedOpenLog();
+  });
+
+  for (QLabel* text : {label, notice, status_}) text->setFocusPolicy(Qt::NoFocus);
+  setTabOrder(close_, products_);
+  setTabOrder(products_, open_log_);
+  close_->setFocus();
+}
+
+std::u16string MainDialog::Caption() const { return windowTitle().toStdU16String(); }
+
+void MainDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
+
+app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
+                                           std::optional<std::u16string_view> caption,
+                                           app::MessageButtons buttons, app::MessageIcon icon) {
+  QMessageBox box(this);
+  box.setWindowTitle(caption ? ToQString(*caption) : QApplication::applicationName());
+  box.setText(ToQString(text));
+  box.setIcon(icon == app::MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  if (buttons == app::MessageButtons::kYesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  const int answer = box.exec();
+  if (answer == QMessageBox::Yes) return app::MessageAnswer::kYes;
+  if (answer == QMessageBox::No) return app::MessageAnswer::kNo;
+  return app::MessageAnswer::kOk;
+}
+
+void MainDialog::SetStatusText(std::u16string_view text) { status_->setText(ToQString(text)); }
+
+void MainDialog::PostRunCountermeasure() {
+  QCoreApplication::postEvent(this, new QEvent(kRunCountermeasureEvent));
+}
+
+void MainDialog::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
+  if (process.exit_notifier() < 0) return false;
+  if (process.HasEnded()) return true;
+  QEventLoop loop;
+  QSocketNotifier notifier(process.exit_notifier(), QSocketNotifier::Read);
+  connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+    if (process.HasEnded()) loop.quit();
+  });
+  loop.exec();
+  return true;
+}
+
+bool MainDialog::event(QEvent* event) {
+  if (event->type() == kRunCountermeasureEvent) {
+    if (behaviour_ != nullptr) behaviour_->OnRunCountermeasure();
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+// Only a show the program asks for counts as the window being shown: the window system's
+// own show events (a minimised window restored) do not start a second run.
+void MainDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous() && behaviour_ != nullptr) behaviour_->OnShowWindow(1);
+}
+
+void MainDialog::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous() && behaviour_ != nullptr) behaviour_->OnShowWindow(0);
+}
+
+// As in a dialog without handlers of its own: Enter (outside a button) ends the dialog as
+// OK does, Esc as Cancel does.
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace brevark::ui
