@@ -97,7 +97,8 @@ bool OpenWithDesktop(const std::filesystem::path& path) {
 PosixShell::PosixShell(const Machine& machine, SystemFacts& system)
     : machine_(machine), system_(system) {
   if (const auto bytes = ReadWholeFile(machine.MachineIni())) {
-    const auto answer = ProfileDocument::Parse(*bytes).Find(u"Elevation", u"Answer");
+    const ProfileDocument machine_ini = ProfileDocument::Parse(*bytes);
+    const auto answer = machine_ini.Find(u"Elevation", u"Answer");
     elevation_declined_ = answer && text::EqualsNoCase(*answer, u"decline");
   }
 }

@@ -1,0 +1,192 @@
+#include "ui/main_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <ctime>
+
+#include "platform/posix/posix_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace brevark::ui {
+namespace {
+
+using testing::TempDir;
+
+class CountingSteps final : public app::DialogSteps {
+ public:
+  explicit CountingSteps(QWidget& window) : window_(window) {}
+  int InitProducts(app::MainWindow&) override { return 1; }
+  void WriteEnvironmentReport() override {}
+  void RunCountermeasure(app::CBrevarkDlg&) override {
+    ++runs;
+    visible_at_run = window_.isVisible();
+  }
+  int runs = 0;
+  bool visible_at_run = false;
+
+ private:
+  QWidget& window_;
+};
+
+class MainDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { window_.Attach(dialog_); }
+
+  template <typename Widget>
+  Widget* Control(const char* id) {
+    return window_.findChild<Widget*>(QString::fromLatin1(id));
+  }
+
+  // Calls inspect on the next message box to open, then closes it with its first button.
+  void OnNextMessageBox(std::function<void(QMessageBox&)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+          inspect(*box);
+          box->buttons().first()->click();
+          return;
+        }
+      }
+      ADD_FAILURE() << "no message box opened";
+    });
+  }
+
+  TempDir dir_;
+  platform::posix::PosixPlatform platform_{platform::posix::Machine(dir_.path()), {1, 0, 1, 0}};
+  platform::Ports ports_ = platform_.ports();
+  app::CBrevarkApp app_{ports_};
+  MainDialog window_;
+  CountingSteps steps_{window_};
+  app::CBrevarkDlg dialog_{app_, window_, steps_};
+};
+
+TEST_F(MainDialogTest, HasTheControlsOfDialog102) {
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Brevark"));
+  const DialogBaseUnits& units = window_.base_units();
+  EXPECT_EQ(window_.size(), DialogRect(units, 0, 0, 367, 185).size());
+  struct Case {
+    const char* id;
+    QString text;
+    QRect dialog_units;
+  };
+  auto* close = Control<QPushButton>("2");
+  auto* open_log = Control<QPushButton>("1009");
+  auto* products = Control<QTreeWidget>("1001");
+  auto* notice = Control<QLabel>("1002");
+  auto* status = Control<QLabel>("1003");
+  ASSERT_TRUE(close && open_log && products && notice && status);
+  EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
+  EXPECT_EQ(open_log->text(), QStringLiteral("ログを開く"));
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(status->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+  EXPECT_FALSE(notice->text().isEmpty());
+  EXPECT_EQ(close->geometry(), DialogRect(units, 310, 163, 50, 14));
+  EXPECT_EQ(products->geometry(), DialogRect(units, 7, 22, 353, 107));
+  EXPECT_EQ(status->geometry(), DialogRect(units, 7, 136, 353, 8));
+  EXPECT_EQ(open_log->geometry(), DialogRect(units, 90, 163, 50, 14));
+  EXPECT_EQ(notice->geometry(), DialogRect(units, 11, 166, 70, 8));
+  EXPECT_FALSE(products->rootIsDecorated());
+  EXPECT_EQ(products->columnCount(), 0);  // the run puts in its columns
+  const auto labels = window_.findChildren<QLabel*>();
+  const auto label = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+    return l->text() == QStringLiteral("製品 (&O) : ");
+  });
+  ASSERT_NE(label, labels.end());
+  EXPECT_EQ((*label)->buddy(), products);
+  EXPECT_EQ((*label)->geometry(), DialogRect(units, 7, 7, 32, 8));
+}
+
+TEST_F(MainDialogTest, TabsInTemplateOrderAndTheMnemonicReachesTheList) {
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  auto* close = Control<QPushButton>("2");
+  auto* products = Control<QTreeWidget>("1001");
+  auto* open_log = Control<QPushButton>("1009");
+  EXPECT_EQ(QApplication::focusWidget(), close);
+  QTest::keyClick(&window_, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), products);
+  QTest::keyClick(&window_, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), open_log);
+  QTest::keyClick(&window_, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), close);
+  QTest::keyClick(&window_, Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), products);
+}
+
+TEST_F(MainDialogTest, TheRunArrivesOnceAfterTheWindowIsShownAndNotOnRestore) {
+  window_.show();
+  EXPECT_EQ(steps_.runs, 0);  // posted, so the empty window is seen first
+  QApplication::processEvents();
+  EXPECT_EQ(steps_.runs, 1);
+  EXPECT_TRUE(steps_.visible_at_run);
+  window_.showMinimized();
+  QApplication::processEvents();
+  window_.showNormal();
+  QApplication::processEvents();
+  QTest::qWait(50);
+  EXPECT_EQ(steps_.runs, 1);
+}
+
+TEST_F(MainDialogTest, MessageBoxesHaveTheirCaptionButtonsAndIconInJapanese) {
+  window_.show();
+  QApplication::processEvents();
+  OnNextMessageBox([](QMessageBox& box) {
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Brevark"));
+    EXPECT_EQ(box.text(), QStringLiteral("2022年11月 Windows Update への対策が必要です。\n実行しますか。"));
+    EXPECT_EQ(box.icon(), QMessageBox::Warning);
+    ASSERT_EQ(box.buttons().size(), 2);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+  });
+  EXPECT_EQ(window_.ShowMessage(u"2022年11月 Windows Update への対策が必要です。\n実行しますか。",
+                                u"Brevark", app::MessageButtons::kYesNo, app::MessageIcon::kWarning),
+            app::MessageAnswer::kYes);
+  OnNextMessageBox([](QMessageBox& box) {
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("brevark"));  // the program's own name
+    EXPECT_EQ(box.icon(), QMessageBox::Warning);
+    ASSERT_EQ(box.buttons().size(), 1);
+    EXPECT_EQ(box.buttons().first()->text(), QStringLiteral("OK"));
+  });
+  EXPECT_EQ(window_.ShowMessage(u"ログフォルダーの作成に失敗しました。[-201][C:\\x]", std::nullopt,
+                                app::MessageButtons::kOk, app::MessageIcon::kWarning),
+            app::MessageAnswer::kOk);
+  OnNextMessageBox([](QMessageBox& box) { EXPECT_EQ(box.icon(), QMessageBox::NoIcon); });
+  window_.ShowMessage(u"2022年11月 Windows Update の影響はありません。", u"Brevark",
+                      app::MessageButtons::kOk, app::MessageIcon::kNone);
+}
+
+// While it waits for an installer, the window keeps handling events and the thread sleeps.
+TEST_F(MainDialogTest, WaitingForAProcessKeepsTheWindowAliveWithoutSpinning) {
+  const auto script = dir_.path() / "drives/c/setup.sh";
+  testing::WriteFile(script, "#!/bin/sh\nsleep 0.6\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::ShellResult started = ports_.shell.Execute(u"open", u"C:\\setup.sh", u"", u"C:\\");
+  ASSERT_TRUE(started.started && started.process);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  const std::clock_t cpu_before = std::clock();
+  EXPECT_TRUE(window_.WaitForEnd(*started.process));
+  const double cpu_seconds = static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+  EXPECT_TRUE(started.process->HasEnded());
+  EXPECT_GE(ticks, 5);
+  EXPECT_LT(cpu_seconds, 0.3);  // a spinning wait would burn the whole 0.6 s
+}
+
+TEST_F(MainDialogTest, StatusLineAndCaptionAreTheCoresToSet) {
+  window_.SetStatusText(u"すべての製品で対策済みです。");
+  EXPECT_EQ(Control<QLabel>("1003")->text(), QStringLiteral("すべての製品で対策済みです。"));
+  window_.SetCaption(window_.Caption() + u" (Ver.1.0.1.0)");
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Brevark (Ver.1.0.1.0)"));
+}
+
+}  // namespace
+}  // namespace brevark::ui
