@@ -1,0 +1,24 @@
+// Registry reads of discovery: into zeroed buffers of fixed size, a value that does not
+// fit counting as absent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+namespace brevark::products {
+
+// A text value read into a buffer of 260 units: the text up to its terminator.
+[[nodiscard]] std::optional<std::u16string> ReadText(platform::Registry& registry,
+                                                     platform::RegistryKey key,
+                                                     std::u16string_view name);
+
+// A number read into 4 bytes.
+[[nodiscard]] std::optional<std::uint32_t> ReadNumber(platform::Registry& registry,
+                                                      platform::RegistryKey key,
+                                                      std::u16string_view name);
+
+}  // namespace brevark::products
