@@ -34,6 +34,8 @@ class FileSystem {
   [[nodiscard]] virtual bool CreateFolder(std::u16string_view path, std::uint32_t* error) = 0;
   // Whether the volume that holds root keeps access lists (kUnknown: it cannot be examined).
   [[nodiscard]] virtual VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) = 0;
+  // Copies a file; the copy must not exist yet.
+  [[nodiscard]] virtual bool CopyNewFile(std::u16string_view from, std::u16string_view to) = 0;
   // Every local user gets full control of the folder, inherited by what is created in it;
   // the rights already granted are kept.
   [[nodiscard]] virtual AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) = 0;

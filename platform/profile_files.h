@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevark::platform {
 
@@ -34,9 +35,13 @@ class ProfileFiles {
                                                  std::u16string_view fallback, std::size_t size,
                                                  std::u16string_view file) = 0;
 
+  // The names of the file's sections, in file order (none for a missing file).
+  [[nodiscard]] virtual std::vector<std::u16string> SectionNames(std::u16string_view file) = 0;
+
   // Sets every entry in one replacement of the file: afterwards the file is the old one
   // or holds all of them. Creates the file (in the ANSI code page), sections and keys as
-  // needed; every other line and the file's encoding are kept.
+  // needed; every other line and the file's encoding are kept. A read-only file, or one
+  // that another writer holds locked, is not written.
   [[nodiscard]] virtual ProfileWriteResult WriteStrings(std::u16string_view file,
                                                         std::span<const ProfileEntry> entries) = 0;
 };

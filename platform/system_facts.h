@@ -6,6 +6,15 @@
 
 namespace brevark::platform {
 
+struct LocalTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 class SystemFacts {
  public:
   virtual ~SystemFacts() = default;
@@ -17,6 +26,8 @@ class SystemFacts {
   [[nodiscard]] virtual bool Is64BitWindows() = 0;
   // The running program's own file, as a Windows path.
   [[nodiscard]] virtual std::u16string ProgramPath() = 0;
+  // The current local calendar time.
+  [[nodiscard]] virtual LocalTime Now() = 0;
   // The folder shared by all users for application data (without trailing backslash).
   [[nodiscard]] virtual std::u16string CommonAppDataFolder() = 0;
 };

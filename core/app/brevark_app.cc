@@ -1,5 +1,7 @@
 #include "core/app/brevark_app.h"
 
+#include "core/settings/local_servers.h"
+
 namespace brevark::app {
 namespace {
 CBrevarkApp* the_app = nullptr;
@@ -12,5 +14,10 @@ CBrevarkApp::~CBrevarkApp() {
 }
 
 CBrevarkApp& CBrevarkApp::Get() { return *the_app; }
+
+const std::vector<std::u16string>& CBrevarkApp::local_server_names() {
+  if (!local_server_names_) local_server_names_ = settings::BuildLocalServerNames(ports_.system);
+  return *local_server_names_;
+}
 
 }  // namespace brevark::app

@@ -2,6 +2,8 @@
 // list, the settings list and the log, reached the same way everywhere (CBrevarkApp::Get).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/log/log_file.h"
@@ -23,8 +25,14 @@ class CBrevarkApp {
 
   [[nodiscard]] platform::Ports& ports() { return ports_; }
 
+  // The process-wide local server names, built at their first use.
+  [[nodiscard]] const std::vector<std::u16string>& local_server_names();
+  // Whether this process has already kept a copy of the settings file before saving it.
+  bool settings_backed_up = false;
+
  private:
   platform::Ports& ports_;
+  std::optional<std::vector<std::u16string>> local_server_names_;
 
  public:
   // Destroyed in the reverse order: the log, the settings, the products.

@@ -1,8 +1,27 @@
 #include "core/app/dialog_steps.h"
 
+#include "core/app/brevark_app.h"
+#include "core/app/messages.h"
+#include "core/products/enumeration.h"
+#include "core/settings/settings_file.h"
+#include "core/text/format.h"
+
 namespace brevark::app {
 
-int BrevarkSteps::InitProducts(MainWindow&) { return 1; }
+int BrevarkSteps::InitProducts(MainWindow& window) {
+  CBrevarkApp& app = CBrevarkApp::Get();
+  std::vector<products::tagProductsEx> found;
+  std::uint32_t last_error = 0;
+  if (products::EnumerateProducts(app.ports(), &found, &last_error) == 0) {
+    ShowMessage(window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
+    return 0;
+  }
+  products::RemoveDuplicateProducts(found);
+  app.m_products.clear();
+  for (const products::tagProductsEx& record : found) app.m_products.emplace_back(record);
+  (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
+  return 1;
+}
 
 void BrevarkSteps::WriteEnvironmentReport() {}
 

@@ -19,8 +19,8 @@ class DialogSteps {
   virtual void RunCountermeasure(CBrevarkDlg& dialog) = 0;
 };
 
-// The program's steps. Discovery, the report and the run are added to it one by one; until
-// then a step does nothing: no product is found, nothing is reported, nothing is run.
+// The program's steps. The report and the run are added to it one by one; until then
+// those steps do nothing: nothing is reported, nothing is run.
 class BrevarkSteps final : public DialogSteps {
  public:
   int InitProducts(MainWindow& window) override;

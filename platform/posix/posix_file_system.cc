@@ -80,6 +80,14 @@ bool PosixFileSystem::CreateFolder(std::u16string_view path, std::uint32_t* erro
   return result == 0;
 }
 
+bool PosixFileSystem::CopyNewFile(std::u16string_view from, std::u16string_view to) {
+  const auto source = machine_.HostPath(from);
+  const auto target = machine_.HostPath(to);
+  std::error_code ec;
+  return !source.empty() && !target.empty() &&
+         std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec) && !ec;
+}
+
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {
   const auto host = machine_.HostPath(root);
   struct stat info {};

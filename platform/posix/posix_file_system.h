@@ -18,6 +18,7 @@ class PosixFileSystem final : public FileSystem {
   std::uint32_t GetAttributes(std::u16string_view path) override;
   bool CreateFolder(std::u16string_view path, std::uint32_t* error) override;
   VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) override;
+  bool CopyNewFile(std::u16string_view from, std::u16string_view to) override;
   AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) override;
 
  private:

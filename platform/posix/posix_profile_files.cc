@@ -1,8 +1,43 @@
 #include "platform/posix/posix_profile_files.h"
 
+#include <fcntl.h>
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/posix/file_io.h"
 
 namespace brevark::platform::posix {
+namespace {
+
+// An exclusive lock on an existing file; acquired also when there is no file yet. A file
+// without write rights (read-only) is never acquired.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) {
+      acquired_ = errno == ENOENT;
+      return;
+    }
+    struct stat info {};
+    acquired_ = ::fstat(fd_, &info) == 0 && (info.st_mode & 0222) != 0 &&
+                ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  ~WriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] bool acquired() const { return acquired_; }
+
+ private:
+  int fd_;
+  bool acquired_ = false;
+};
+
+}  // namespace
 
 std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(
     const std::filesystem::path& host_path) {
@@ -37,10 +72,20 @@ std::u16string PosixProfileFiles::GetString(std::u16string_view section,
   return std::u16string(value.value_or(fallback).substr(0, size - 1));
 }
 
+std::vector<std::u16string> PosixProfileFiles::SectionNames(std::u16string_view file) {
+  const std::filesystem::path host_path = machine_.HostPath(file);
+  const auto document = host_path.empty() ? nullptr : Load(host_path);
+  return document ? document->SectionNames() : std::vector<std::u16string>();
+}
+
 ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
                                                    std::span<const ProfileEntry> entries) {
   const std::filesystem::path host_path = machine_.HostPath(file);
   if (host_path.empty()) return {false, 0};
+  // Held for the replacement: another writer that holds the file makes this one fail, as
+  // a file opened without sharing does.
+  const WriteLock lock(host_path);
+  if (!lock.acquired()) return {false, 0};
   const auto current = Load(host_path);
   if (!current && SignatureOf(host_path)) return {false, 0};  // there, but unreadable
   ProfileDocument document = current ? *current : ProfileDocument();

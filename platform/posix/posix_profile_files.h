@@ -22,6 +22,7 @@ class PosixProfileFiles final : public ProfileFiles {
   std::u16string GetString(std::u16string_view section, std::u16string_view key,
                            std::u16string_view fallback, std::size_t size,
                            std::u16string_view file) override;
+  std::vector<std::u16string> SectionNames(std::u16string_view file) override;
   ProfileWriteResult WriteStrings(std::u16string_view file,
                                   std::span<const ProfileEntry> entries) override;
 

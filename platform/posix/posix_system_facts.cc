@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -67,6 +68,14 @@ std::u16string PosixSystemFacts::ProgramPath() {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::u16string() : machine_.WindowsPathOf(self);
+}
+
+LocalTime PosixSystemFacts::Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 std::u16string PosixSystemFacts::CommonAppDataFolder() { return u"C:\\ProgramData"; }

@@ -165,6 +165,15 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
   return true;
 }
 
+std::vector<std::u16string> ProfileDocument::SectionNames() const {
+  std::vector<std::u16string> names;
+  names.reserve(sections_.size());
+  for (const Section& section : sections_) {
+    names.emplace_back(SectionName(Visible(section.header.text)).value_or(u""));
+  }
+  return names;
+}
+
 std::string ProfileDocument::Encode(const Line& line) const {
   if (encoding_ == ProfileEncoding::kAnsi) {
     return (line.changed ? text::ToCp932(line.text) : line.original) + line.ending;

@@ -31,6 +31,8 @@ class ProfileDocument {
   [[nodiscard]] std::optional<std::u16string_view> Find(std::u16string_view section,
                                                         std::u16string_view key) const;
 
+  [[nodiscard]] std::vector<std::u16string> SectionNames() const;
+
   // False when the section or key cannot be written as a line of the file.
   [[nodiscard]] bool Set(std::u16string_view section, std::u16string_view key,
                          std::u16string_view value);

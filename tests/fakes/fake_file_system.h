@@ -31,6 +31,11 @@ class FakeFileSystem final : public platform::FileSystem {
     *error = platform::kErrorSuccess;
     return true;
   }
+  bool CopyNewFile(std::u16string_view from, std::u16string_view to) override {
+    if (!Has(files, from) || Exists(to)) return false;
+    AddFile(to);
+    return true;
+  }
   platform::VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) override {
     volume_roots.push_back(std::u16string(root));
     return volume;

@@ -1,0 +1,14 @@
+#include "core/settings/local_servers.h"
+
+namespace brevark::settings {
+
+std::vector<std::u16string> BuildLocalServerNames(platform::SystemFacts& system) {
+  std::vector<std::u16string> names{u"(local)"};
+  std::u16string computer;
+  if (system.ComputerName(16, &computer) && !computer.empty()) names.push_back(computer);
+  names.push_back(u".");
+  names.push_back(u"localhost");
+  return names;
+}
+
+}  // namespace brevark::settings

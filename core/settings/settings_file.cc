@@ -1,0 +1,168 @@
+#include "core/settings/settings_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "core/app/brevark_app.h"
+#include "core/log/folders.h"
+#include "core/text/format.h"
+#include "core/text/letters.h"
+#include "core/text/number.h"
+
+namespace brevark::settings {
+namespace {
+
+constexpr std::size_t kValueBuffer = 260;
+
+std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  return path;
+}
+
+std::u16string AppDataFolder(platform::SystemFacts& system) {
+  const std::u16string folder = system.CommonAppDataFolder();
+  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
+}
+
+std::u16string SectionName(std::int64_t i) { return text::Format(u"Setting_%d", {i}); }
+
+// The index of a section named as Setting_%d formats it, or nothing.
+std::optional<std::int64_t> SettingIndex(std::u16string_view name) {
+  constexpr std::u16string_view kPrefix = u"setting_";
+  const std::u16string folded = text::FoldCase(text::Trim(name));
+  if (!folded.starts_with(kPrefix)) return std::nullopt;
+  const std::u16string_view digits = std::u16string_view(folded).substr(kPrefix.size());
+  if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == u'0')) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// The sections to read for a Count of n, in order. A Count larger than the file has
+// sections reads only the sections the file holds: every other one would read as empty.
+std::vector<std::int64_t> SectionsToRead(platform::ProfileFiles& profiles, std::u16string_view path,
+                                         std::int32_t count) {
+  std::vector<std::int64_t> indices;
+  if (count < 1) return indices;
+  const std::vector<std::u16string> names = profiles.SectionNames(path);
+  if (static_cast<std::size_t>(count) <= names.size()) {
+    for (std::int64_t i = 0; i < count; ++i) indices.push_back(i);
+    return indices;
+  }
+  std::set<std::int64_t> present;
+  for (const std::u16string& name : names) {
+    if (const auto index = SettingIndex(name); index && *index < count) present.insert(*index);
+  }
+  return {present.begin(), present.end()};
+}
+
+int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool widen) {
+  const std::u16string path = GetConnectSettingPath(ports.system);
+  platform::ProfileFiles& profiles = ports.profiles;
+  std::int32_t count =
+      text::ToLong(profiles.GetString(u"Settings", u"Count", u"0", kValueBuffer, path));
+  if (count == std::numeric_limits<std::int32_t>::max() ||
+      count == std::numeric_limits<std::int32_t>::min()) {
+    count = 0;  // what the conversion gives on overflow
+  }
+  std::vector<CSQLConnectSetting> collected;
+  for (std::int64_t i : SectionsToRead(profiles, path, count)) {
+    const std::u16string section = SectionName(i);
+    CSQLConnectSetting setting;
+    if (setting.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) != 0) {
+      continue;
+    }
+    (void)setting.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
+    (void)setting.SetDriver(profiles.GetString(section, u"Driver", u"", kValueBuffer, path));
+    (void)setting.SetProtocol(profiles.GetString(section, u"Protocol", u"", kValueBuffer, path));
+    if (widen && setting.IsLocalServer()) {
+      for (const std::u16string& name : LocalServerNames()) {
+        CSQLConnectSetting copy = setting;
+        (void)copy.SetServer(name);
+        collected.push_back(std::move(copy));
+      }
+    } else {
+      collected.push_back(std::move(setting));
+    }
+  }
+  list = std::move(collected);
+  return 0;
+}
+
+// The code of entry k of a save: Count, then four keys per section.
+int WriteFailureCode(std::size_t entry) {
+  if (entry == 0) return -3101;
+  return -3111 - 10 * static_cast<int>((entry - 1) % 4);
+}
+
+// Keeps the file as it was before this process first changes it.
+void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
+  bool& done = app::CBrevarkApp::Get().settings_backed_up;
+  if (done) return;
+  done = true;
+  if (!ports.files.Exists(path)) return;  // nothing was there to keep
+  const std::u16string folder = GetSettingsBackupFolder(ports.system);
+  if (log::CreateFolderTree(ports.files, folder) != 0) return;
+  const platform::LocalTime t = ports.system.Now();
+  const std::u16string stamp = text::Format(u"%04d%02d%02d-%02d%02d%02d",
+                                            {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  bool copied = false;
+  for (int n = 1; n < 100 && !copied; ++n) {
+    const std::u16string name = n == 1 ? text::Format(u"%s\\Setting-%s.ini", {folder, stamp})
+                                       : text::Format(u"%s\\Setting-%s-%d.ini", {folder, stamp, n});
+    copied = ports.files.CopyNewFile(path, name);
+  }
+}
+
+}  // namespace
+
+std::u16string GetConnectSettingPath(platform::SystemFacts& system) {
+  return text::Format(u"%s\\TARNIK\\Linkwright\\Setting.ini", {AppDataFolder(system)});
+}
+
+std::u16string GetSettingsBackupFolder(platform::SystemFacts& system) {
+  return text::Format(u"%s\\TARNIK\\Brevark\\Backup", {AppDataFolder(system)});
+}
+
+int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {
+  return Load(ports, list, true);
+}
+
+int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {
+  return Load(ports, list, false);
+}
+
+int SaveConnectSettings(platform::Ports& ports, const std::vector<CSQLConnectSetting>& list) {
+  const std::u16string path = GetConnectSettingPath(ports.system);
+  const std::u16string folder(WithoutTrailingBackslashes(path.substr(0, path.rfind(u'\\'))));
+  if (const int r = log::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
+  if (const int r = log::GrantEveryoneAccess(ports.files, folder, nullptr); r < 0) return r - 2000;
+
+  std::vector<const CSQLConnectSetting*> kept;
+  for (const CSQLConnectSetting& setting : list) {
+    if (!setting.IsLocalServer() || text::EqualsNoCase(setting.server(), LocalServerNames()[0])) {
+      kept.push_back(&setting);
+    }
+  }
+  std::vector<platform::ProfileEntry> entries;
+  entries.push_back({u"Settings", u"Count", text::Format(u"%d", {kept.size()})});
+  for (std::size_t j = 0; j < kept.size(); ++j) {
+    const std::u16string section = SectionName(static_cast<std::int64_t>(j));
+    entries.push_back({section, u"SQLServer", kept[j]->server()});
+    entries.push_back({section, u"SQLInstance", kept[j]->instance()});
+    entries.push_back({section, u"Driver", kept[j]->driver()});
+    entries.push_back({section, u"Protocol", kept[j]->protocol()});
+  }
+  BackUpOnce(ports, path);
+  const platform::ProfileWriteResult result = ports.profiles.WriteStrings(path, entries);
+  if (result.written) return 0;
+  return WriteFailureCode(result.failed_entry == entries.size() ? 0 : result.failed_entry);
+}
+
+}  // namespace brevark::settings

@@ -1,0 +1,58 @@
+// An application object over a fresh machine directory, as the program's main makes it:
+// the real platform, computer PC01, a fixed clock.
+#pragma once
+
+#include <memory>
+
+#include "core/app/brevark_app.h"
+#include "platform/posix/posix_platform.h"
+#include "tests/support/machine_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace brevark::testing {
+
+// The machine's facts with the clock fixed, so times in files and logs are known.
+class FixedClockFacts final : public platform::SystemFacts {
+ public:
+  FixedClockFacts(platform::SystemFacts& real, platform::LocalTime now) : real_(real), now_(now) {}
+  bool ComputerName(std::size_t capacity, std::u16string* name) override {
+    return real_.ComputerName(capacity, name);
+  }
+  bool UserName(std::size_t capacity, std::u16string* name) override {
+    return real_.UserName(capacity, name);
+  }
+  std::u16string WindowsFolder() override { return real_.WindowsFolder(); }
+  bool Is64BitWindows() override { return real_.Is64BitWindows(); }
+  std::u16string ProgramPath() override { return real_.ProgramPath(); }
+  platform::LocalTime Now() override { return now_; }
+  std::u16string CommonAppDataFolder() override { return real_.CommonAppDataFolder(); }
+
+ private:
+  platform::SystemFacts& real_;
+  platform::LocalTime now_;
+};
+
+class TestApp {
+ public:
+  // machine_ini: the machine's [System] facts; the machine directory gets it before the
+  // platform reads it.
+  explicit TestApp(const std::string& machine_ini = "[System]\r\nComputerName=PC01\r\n");
+
+  [[nodiscard]] const std::filesystem::path& root() const { return dir_.path(); }
+  [[nodiscard]] platform::posix::Machine& machine() { return machine_; }
+  [[nodiscard]] platform::Ports& ports() { return ports_; }
+  [[nodiscard]] app::CBrevarkApp& app() { return *app_; }
+  [[nodiscard]] std::filesystem::path Host(std::u16string_view windows_path) const {
+    return machine_.HostPath(windows_path);
+  }
+
+ private:
+  TempDir dir_;
+  platform::posix::Machine machine_;
+  std::unique_ptr<platform::posix::PosixPlatform> platform_;
+  std::unique_ptr<FixedClockFacts> facts_;
+  platform::Ports ports_;
+  std::unique_ptr<app::CBrevarkApp> app_;
+};
+
+}  // namespace brevark::testing
