@@ -11,6 +11,7 @@
 #include "core/text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/support/machine_builder.h"
+#include "tests/support/sample_machines.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::products {
@@ -37,20 +38,8 @@ Discovery Discover(const std::filesystem::path& root) {
 
 std::string Text(std::u16string_view text) { return text::ToUtf8(text); }
 
-Product StandAlone() {
-  Product p;
-  p.app_paths_name = u"KX.EXE";
-  p.install_dir = u"C:\\Corvel\\KX";
-  p.fixture = "app_single.exe";
-  p.display_name = u"会計XJ Super";
-  p.server_long_path = u"C:\\Corvel\\KX";
-  return p;
-}
-
-void WriteSetupIni(MachineBuilder& machine, const std::u16string& folder, const std::u16string& instance) {
-  machine.File(folder + u"\\SETUP\\Setup.ini",
-               text::ToCp932(u"[SQL]\r\nSERVER=\r\nSqlInstanceName=" + instance + u"\r\n"));
-}
+Product StandAlone() { return testing::StandAloneProduct(); }
+using testing::WriteSetupIni;
 
 TEST(EnumerateProducts, BuildsTheRecordOfAStandAloneProduct) {
   TempDir dir;
@@ -201,47 +190,14 @@ TEST(EnumerateProducts, KeepsAProgramWithoutVersionAndReadsValuesAsStored) {
 TEST(EnumerateProducts, FindsEveryFormOfInstallation) {
   TempDir dir;
   MachineBuilder machine(dir.path());
-  machine.MachineIni("[System]\r\nComputerName=WS01\r\n");
-  Product server = StandAlone();
-  server.app_paths_name = u"KY.EXE";
-  server.install_dir = u"C:\\Corvel\\KY";
-  server.fixture = "app_5130.exe";
-  server.subkey = u"KY";
-  server.head = u"KY";
-  server.guid = u"22222222-2222-3333-4444-555555555555";
-  server.display_name = u"給与XJ";
-  server.server_long_path = u"C:\\Corvel\\KY";
-  Product client = server;
-  client.app_paths_name = u"KYCL.DAT";  // enumerated before KY.EXE
-  Product peer = StandAlone();
-  peer.app_paths_name = u"KZ.EXE";
-  peer.install_dir = u"C:\\Corvel\\KZ";
-  peer.fixture = "app_peer.exe";
-  peer.subkey = u"KZ";
-  peer.head = u"KZ";
-  peer.guid = u"33333333-2222-3333-4444-555555555555";
-  peer.peer_to_peer = u"Host";
-  peer.server_long_path = u"";
-  Product share = StandAlone();
-  share.app_paths_name = u"KS.EXE";
-  share.install_dir = u"\\\\SRV\\Apps\\KS";
-  share.fixture = "app32.exe";
-  share.subkey = u"KS";
-  share.head = u"KS";
-  share.guid = u"44444444-2222-3333-4444-555555555555";
-  machine.AddProduct(server).AddProduct(client).AddProduct(peer).AddProduct(share);
-  WriteSetupIni(machine, u"C:\\Corvel\\KY", u"INST");
-  machine.File(u"\\\\SRV\\Apps\\KS\\CLIENT\\DISK1\\Setup.ini",
-               text::ToCp932(u"[SQL]\r\nSERVERLONGPATH=E:\\Corvel\\KS\r\n"));
-  machine.File(u"C:\\Corvel\\KS\\SETUP\\MSetup.reg",
-               testing::Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                                     u"[HKEY_CURRENT_USER\\Software\\TARNIK\\KS]\r\n"
-                                     u"\"ServerName\"=\"NAS01\"\r\n", true));
-  machine.Build();
+  testing::BuildEveryForm(machine);
   Discovery d = Discover(dir.path());
   ASSERT_EQ(d.products.size(), 4u);
+  ASSERT_EQ(d.dropped.size(), 1u);
+  EXPECT_EQ(d.dropped[0].name, u"NOPATH.EXE");
   // App Paths order: KS.EXE, KY.EXE, KYCL.DAT, KZ.EXE.
   EXPECT_EQ(FieldText(d.products[0].szSqlServer), u"NAS01");
+  EXPECT_EQ(FieldText(d.products[0].szInstallDir), u"\\\\SRV\\Apps\\KS");
   EXPECT_EQ(d.products[0].nForm, FORM_NETWORK);  // five clients in its name
   EXPECT_EQ(d.products[0].nRole, ROLE_SERVER);
   EXPECT_EQ(FieldText(d.products[1].szVersion), u"5.01.03");

@@ -3,7 +3,9 @@
 
 #include "core/text/codepage.h"
 #include "platform/posix/reg_file.h"
+#include "tests/support/machine_builder.h"
 #include "tests/support/run_process.h"
+#include "tests/support/sample_machines.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::tools {
@@ -96,6 +98,47 @@ TEST_F(ToolsTest, ReportOnAMissingMachineIsAnEmptyMachine) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n(key absent) [2]\n");
   EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ToolsTest, ReportListsEveryProductAndWhyEntriesWereDropped) {
+  testing::MachineBuilder machine(dir_.path());
+  testing::BuildEveryForm(machine);
+  const auto result = RunProcess(kReport, {"--products"}, Env());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string& out = result.out;
+  EXPECT_NE(out.find("Products (3):\n[0] 会計XJ ネットワーク\n  szHead: KS\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1] 給与XJ\n  szHead: KY\n"), std::string::npos);
+  EXPECT_NE(out.find("[2] 販売XJ\n  szHead: KZ\n"), std::string::npos);
+  EXPECT_NE(out.find("  szSqlServer: NAS01\n"), std::string::npos);
+  EXPECT_NE(out.find("  szSqlServer: SRV01\\INST\n"), std::string::npos);
+  EXPECT_NE(out.find("  szVersion: 4.05.100\n  wVerMajor: 4\n  wVerMinor: 5\n  wVerBuild: 100\n"
+                     "  nRole: 2\n  nSuper: 1\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("  nForm: 3\n"), std::string::npos);
+  EXPECT_NE(out.find("  bEnabled: 1\n"), std::string::npos);
+  EXPECT_NE(out.find("Dropped App Paths entries (2):\n  NOPATH.EXE: no Path value\n"
+                     "  C:\\Corvel\\KY\\BIN\\KX.EXE: the client record of a network product found twice\n"),
+            std::string::npos) << out;
+}
+
+TEST_F(ToolsTest, ReportShowsTheSettingsFileStoredAndWidened) {
+  WriteFile(dir_.path() / "machine.ini", "[System]\r\nComputerName=PC01\r\n");
+  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/Linkwright/Setting.ini",
+            "[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=localhost\r\nDriver=SQL Server\r\n");
+  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/Brevark/Backup/Setting-20221205-090530.ini", "x");
+  const auto result = RunProcess(kReport, {"--settings"}, Env());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Settings file: C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini\n"
+            "As stored (1):\n"
+            "  [0] server=localhost instance= driver=SQL Server protocol=\n"
+            "As the program reads it, local servers widened (4):\n"
+            "  [0] server=(local) instance= driver=SQL Server protocol=\n"
+            "  [1] server=PC01 instance= driver=SQL Server protocol=\n"
+            "  [2] server=. instance= driver=SQL Server protocol=\n"
+            "  [3] server=localhost instance= driver=SQL Server protocol=\n"
+            "Copies kept before changes, in C:\\ProgramData\\TARNIK\\Brevark\\Backup (1):\n"
+            "  Setting-20221205-090530.ini\n");
 }
 
 }  // namespace

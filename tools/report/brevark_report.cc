@@ -5,16 +5,21 @@
 #include <string_view>
 
 #include "build_version.h"
+#include "core/app/brevark_app.h"
 #include "core/text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
+#include "tools/report/report_products.h"
 #include "tools/report/report_registry.h"
+#include "tools/report/report_settings.h"
 #include "tools/report/report_version.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: brevark-report --version FILE     a program file's version numbers and ProductName\n"
+    "usage: brevark-report --products         the products found and the entries dropped, with why\n"
+    "       brevark-report --settings         the settings file, stored and widened, and its copies\n"
+    "       brevark-report --version FILE     a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
     "BREVARK_MACHINE names the machine directory. FILE is a Windows path of the machine\n"
     "(C:\\..., \\\\SRV\\share\\...) or a path on this host.\n";
@@ -32,7 +37,9 @@ std::u16string WindowsPathArgument(const brevark::platform::posix::Machine& mach
 int main(int argc, char** argv) {
   using namespace brevark;
   const std::string_view command = argc >= 2 ? argv[1] : "";
-  if (argc != 3 || (command != "--version" && command != "--registry")) {
+  const bool with_argument = command == "--version" || command == "--registry";
+  const bool alone = command == "--products" || command == "--settings";
+  if ((with_argument && argc != 3) || (alone && argc != 2) || (!with_argument && !alone)) {
     std::cerr << kUsage;
     return 2;
   }
@@ -40,6 +47,9 @@ int main(int argc, char** argv) {
       platform::posix::Machine::FromEnvironment(),
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
   platform::Ports ports = platform.ports();
+  app::CBrevarkApp brevark(ports);
+  if (command == "--products") return tools::ReportProducts(ports, std::cout);
+  if (command == "--settings") return tools::ReportSettings(ports, platform.machine(), std::cout);
   if (command == "--version") {
     return tools::ReportVersion(ports.versions, WindowsPathArgument(platform.machine(), argv[2]),
                                 std::cout);
