@@ -155,6 +155,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::cout << "App Paths open, enumerate and query after the first parse: "
                 << 1e6 / rates_.at("RegistryEnumerateAppPaths") << " us per key\n";
     }
+    const auto ratio = [&](const char* what, const std::string& small, const std::string& large,
+                           const char* limit) {
+      if (times_.count(small) != 0 && times_.count(large) != 0) {
+        std::cout << what << ": " << times_.at(large) / times_.at(small) << " (" << limit << ")\n";
+      }
+    };
+    ratio("discovery, 2000 App Paths entries / 100", "Discovery/100", "Discovery/2000", "at most 20");
+    if (times_.count("Discovery/2000") != 0) {
+      std::cout << "discovery of 2000 entries: " << times_.at("Discovery/2000")
+                << " ms (orientation: under 300)\n";
+    }
+    ratio("settings load, 1000 sections / 100", "SettingsLoad/100", "SettingsLoad/1000", "at most 12");
+    ratio("settings save, 1000 sections / 100", "SettingsSave/100", "SettingsSave/1000", "at most 12");
     if (bytes_read_ > 0) {
       std::cout << "version resource of a 50 MB file: " << bytes_read_ << " bytes read\n";
     }

@@ -21,10 +21,14 @@ std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
 // Walks name by name from base, taking an existing entry whose name matches without
 // regard to case; from the first name that matches nothing, names are taken as written.
 fs::path Resolve(fs::path base, const std::vector<std::u16string>& names) {
+  // Most paths are written as they are stored: one look settles those.
+  fs::path written = base;
+  for (const std::u16string& name : names) written /= Utf8(name);
+  std::error_code ec;
+  if (fs::symlink_status(written, ec).type() != fs::file_type::not_found) return written;
   bool exists = true;
   for (const std::u16string& name : names) {
     fs::path exact = base / Utf8(name);
-    std::error_code ec;
     if (!exists || fs::symlink_status(exact, ec).type() != fs::file_type::not_found) {
       base = std::move(exact);
       continue;
@@ -92,12 +96,20 @@ Machine::Machine(const fs::path& root) {
 fs::path Machine::HostPath(std::u16string_view windows_path) const {
   const std::optional<WindowsPath> path = ParseWindowsPath(windows_path);
   if (!path) return {};
+  // Drive, server and share match without regard to case like every other name.
+  std::vector<std::u16string> names;
+  fs::path base;
   if (path->kind == WindowsPath::Kind::kNetwork) {
-    return Resolve(Resolve(root_ / "shares", {path->server, path->share}), path->components);
+    base = root_ / "shares";
+    names = {path->server, path->share};
+  } else if (path->drive == u'Z') {
+    base = "/";
+  } else {
+    base = root_ / "drives";
+    names = {std::u16string(1, static_cast<char16_t>(path->drive | 0x20))};
   }
-  if (path->drive == u'Z') return Resolve("/", path->components);
-  const char16_t letter = static_cast<char16_t>(path->drive | 0x20);
-  return Resolve(Resolve(root_ / "drives", {std::u16string(1, letter)}), path->components);
+  names.insert(names.end(), path->components.begin(), path->components.end());
+  return Resolve(std::move(base), names);
 }
 
 std::u16string Machine::WindowsPathOf(const fs::path& host_path) const {

@@ -10,9 +10,11 @@ namespace brevark::platform::posix {
 
 FileByteSource::FileByteSource(const std::filesystem::path& path)
     : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  open_error_ = fd_ < 0 ? errno : 0;
   struct stat info {};
   if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
     size_ = static_cast<std::uint64_t>(info.st_size);
+    identity_ = {info.st_dev, info.st_ino};
   } else if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -40,7 +42,12 @@ bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
 PosixVersionResources::PosixVersionResources(const Machine& machine,
                                              std::u16string_view program_path,
                                              ProgramVersion version)
-    : machine_(machine), program_(machine.HostPath(program_path)) {
+    : machine_(machine) {
+  struct stat info {};
+  const std::filesystem::path program = machine.HostPath(program_path);
+  if (!program.empty() && ::stat(program.c_str(), &info) == 0) {
+    program_ = std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
+  }
   program_version_.has_fixed_info = true;
   program_version_.file_version_ms = static_cast<std::uint32_t>(version.major) << 16 | version.minor;
   program_version_.file_version_ls = static_cast<std::uint32_t>(version.build) << 16 | version.revision;
@@ -52,14 +59,16 @@ PosixVersionResources::PosixVersionResources(const Machine& machine,
 
 int PosixVersionResources::Read(std::u16string_view path, VersionResource* out) {
   const std::filesystem::path host_path = machine_.HostPath(path);
-  if (host_path.empty() || ::access(host_path.c_str(), F_OK) != 0) return kVersionFileMissing;
-  std::error_code ec;
-  if (!program_.empty() && std::filesystem::equivalent(host_path, program_, ec)) {
+  if (host_path.empty()) return kVersionFileMissing;
+  FileByteSource source(host_path);
+  if (!source.is_open()) {
+    return source.open_error() == ENOENT || source.open_error() == ENOTDIR ? kVersionFileMissing
+                                                                          : kVersionNoResource;
+  }
+  if (program_ && source.identity() == *program_) {
     *out = program_version_;
     return 0;
   }
-  FileByteSource source(host_path);
-  if (!source.is_open()) return kVersionNoResource;
   return ReadPeVersionResource(source, out);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/posix/machine.h"
 #include "platform/posix/pe_version_reader.h"
@@ -19,12 +21,17 @@ class FileByteSource final : public ByteSource {
   ~FileByteSource() override;
 
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+  // errno of a failed open; the file's identity once open.
+  [[nodiscard]] int open_error() const { return open_error_; }
+  [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
   [[nodiscard]] std::uint64_t size() const override { return size_; }
   [[nodiscard]] bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
   [[nodiscard]] std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:
   int fd_ = -1;
+  int open_error_ = 0;
+  std::pair<std::uint64_t, std::uint64_t> identity_;  // device, inode
   std::uint64_t size_ = 0;
   std::uint64_t bytes_read_ = 0;
 };
@@ -47,7 +54,8 @@ class PosixVersionResources final : public VersionResources {
 
  private:
   const Machine& machine_;
-  std::filesystem::path program_;  // empty: no program of ours to answer for
+  // The program's own file (device, inode); nothing when there is none to answer for.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> program_;
   VersionResource program_version_;
 };
 

@@ -1,0 +1,111 @@
+// Costs of discovery and of the settings file as the machine grows: App Paths entries
+// (a quarter of them products with their files) and settings sections.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "core/app/brevark_app.h"
+#include "core/products/enumeration.h"
+#include "core/settings/settings_file.h"
+#include "core/text/codepage.h"
+#include "core/text/format.h"
+#include "platform/posix/posix_platform.h"
+#include "tests/support/machine_builder.h"
+#include "tests/support/sample_machines.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace brevark;
+
+testing::TempDir& Dir() {
+  static testing::TempDir dir;
+  return dir;
+}
+
+std::filesystem::path DiscoveryMachine(int entries) {
+  const auto root = Dir().path() / text::ToUtf8(text::Format(u"apppaths%d", {entries}));
+  if (std::filesystem::exists(root)) return root;
+  testing::MachineBuilder machine(root);
+  machine.MachineIni("[System]\r\nComputerName=WS01\r\n");
+  for (int i = 0; i < entries; ++i) {
+    const std::u16string name = text::Format(u"P%05d", {i});
+    if (i % 4 != 0) {
+      machine.Value(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name + u".EXE",
+                    u"@=\"C:\\\\Other\\\\" + name + u".EXE\"");
+      continue;
+    }
+    testing::MachineBuilder::Product product = testing::StandAloneProduct();
+    product.app_paths_name = name + u".EXE";
+    product.install_dir = u"C:\\Corvel\\" + name;
+    product.subkey = name;
+    product.guid = text::Format(u"00000000-0000-0000-0000-%012d", {i});
+    product.server_long_path = product.install_dir;
+    machine.AddProduct(product);
+    testing::WriteSetupIni(machine, product.install_dir, u"SQLEXPRESS");
+  }
+  machine.Build();
+  return root;
+}
+
+// A start's discovery: the registry parsed, every entry examined. Both machines are made,
+// and on disk, before either is timed.
+void Discovery(benchmark::State& state) {
+  static const bool made = [] {
+    (void)DiscoveryMachine(100);
+    (void)DiscoveryMachine(2000);
+    ::sync();
+    return true;
+  }();
+  (void)made;
+  const auto root = DiscoveryMachine(static_cast<int>(state.range(0)));
+  std::size_t found = 0;
+  for (auto _ : state) {
+    platform::posix::PosixPlatform platform(platform::posix::Machine(root), {});
+    platform::Ports ports = platform.ports();
+    std::vector<products::tagProductsEx> list;
+    std::uint32_t error = 0;
+    benchmark::DoNotOptimize(products::EnumerateProducts(ports, &list, &error));
+    found = list.size();
+  }
+  state.counters["products"] = static_cast<double>(found);
+}
+BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+struct SettingsMachine {
+  explicit SettingsMachine(int sections)
+      : root(Dir().path() / text::ToUtf8(text::Format(u"settings%d", {sections}))),
+        platform(platform::posix::Machine(root), {}),
+        ports(platform.ports()),
+        app(ports) {
+    for (int i = 0; i < sections; ++i) {
+      list.emplace_back(text::Format(u"SRV%d", {i}), u"SQLEXPRESS");
+      (void)list.back().SetDriver(u"SQL Server");
+    }
+  }
+  std::filesystem::path root;
+  platform::posix::PosixPlatform platform;
+  platform::Ports ports;
+  app::CBrevarkApp app;
+  std::vector<settings::CSQLConnectSetting> list;
+};
+
+void SettingsSave(benchmark::State& state) {
+  SettingsMachine machine(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(settings::SaveConnectSettings(machine.ports, machine.list));
+}
+BENCHMARK(SettingsSave)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A load through a fresh profile layer, as a start does it.
+void SettingsLoad(benchmark::State& state) {
+  SettingsMachine machine(static_cast<int>(state.range(0)));
+  (void)settings::SaveConnectSettings(machine.ports, machine.list);
+  for (auto _ : state) {
+    platform::posix::PosixPlatform fresh(platform::posix::Machine(machine.root), {});
+    platform::Ports ports = fresh.ports();
+    std::vector<settings::CSQLConnectSetting> loaded;
+    benchmark::DoNotOptimize(settings::LoadConnectSettings(ports, loaded));
+  }
+}
+BENCHMARK(SettingsLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
