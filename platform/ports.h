@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 #include "platform/log_appender.h"
+#include "platform/odbc.h"
 #include "platform/profile_files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -19,6 +20,7 @@ struct Ports {
   SystemFacts& system;
   Shell& shell;
   LogAppender& log;
+  Odbc& odbc;
 };
 
 }  // namespace brevark::platform

@@ -2,6 +2,7 @@
 // list, the settings list and the log, reached the same way everywhere (CBrevarkApp::Get).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class CBrevarkApp {
   [[nodiscard]] const std::vector<std::u16string>& local_server_names();
   // Whether this process has already kept a copy of the settings file before saving it.
   bool settings_backed_up = false;
+  // The library level of each library path read so far (exact text, letter case included).
+  std::map<std::u16string, products::CProduct::CONNECTSETTING_SUPPORT> library_levels;
 
  private:
   platform::Ports& ports_;

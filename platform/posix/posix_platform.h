@@ -5,6 +5,7 @@
 #include "platform/posix/machine.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_log_appender.h"
+#include "platform/posix/posix_odbc.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
@@ -25,13 +26,14 @@ class PosixPlatform {
         files_(machine_, system_.WindowsFolder().front()),
         versions_(machine_, system_.ProgramPath(), program_version),
         shell_(machine_, system_),
-        log_(machine_) {}
+        log_(machine_),
+        odbc_(machine_) {}
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   [[nodiscard]] const Machine& machine() const { return machine_; }
   [[nodiscard]] Ports ports() {
-    return {registry_, profiles_, files_, versions_, system_, shell_, log_};
+    return {registry_, profiles_, files_, versions_, system_, shell_, log_, odbc_};
   }
 
  private:
@@ -43,6 +45,7 @@ class PosixPlatform {
   PosixVersionResources versions_;
   PosixShell shell_;
   PosixLogAppender log_;
+  PosixOdbc odbc_;
 };
 
 }  // namespace brevark::platform::posix

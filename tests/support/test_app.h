@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/app/brevark_app.h"
 #include "platform/posix/posix_platform.h"
@@ -32,10 +34,19 @@ class FixedClockFacts final : public platform::SystemFacts {
   platform::LocalTime now_;
 };
 
+// The ODBC drivers of the test machines: the PostgreSQL driver under the names given.
+// unixODBC keeps the folder it read first for the whole process, so every test machine of
+// a process shares one folder (its odbc folder links there) and this rewrites its list.
+void RegisterOdbcDrivers(const std::vector<std::u16string>& names);
+[[nodiscard]] const std::filesystem::path& SharedOdbcFolder();
+
+// The four SQL Server driver names that reach the PostgreSQL driver in the tests.
+[[nodiscard]] std::vector<std::u16string> AllTestDrivers();
+
 class TestApp {
  public:
   // machine_ini: the machine's [System] facts; the machine directory gets it before the
-  // platform reads it.
+  // platform reads it. The machine's odbc folder is the shared one.
   explicit TestApp(const std::string& machine_ini = "[System]\r\nComputerName=PC01\r\n");
 
   [[nodiscard]] const std::filesystem::path& root() const { return dir_.path(); }

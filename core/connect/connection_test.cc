@@ -1,0 +1,137 @@
+#include "core/connect/connection_test.h"
+
+#include "core/app/brevark_app.h"
+#include "core/app/library_level.h"
+#include "core/app/messages.h"
+#include "core/connect/connection_string.h"
+#include "core/odbcenv/driver_inventory.h"
+#include "core/products/fixed_text.h"
+#include "core/settings/target_setting.h"
+#include "core/text/format.h"
+#include "core/text/number.h"
+
+namespace brevark::connect {
+namespace {
+
+using settings::CSQLConnectSetting;
+
+bool Succeeded(short result) {
+  return result == platform::kSqlSuccess || result == platform::kSqlSuccessWithInfo;
+}
+
+}  // namespace
+
+int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
+                     platform::OdbcHandle connection, std::u16string& text) {
+  text.clear();
+  platform::OdbcDiagnostic diagnostic;
+  if (!Succeeded(odbc.Error(environment, connection, &diagnostic))) return -101;
+  text = text::Format(u"State : [%s]\nNative : [%d]\nメッセージ : [%s]",
+                      {diagnostic.state, diagnostic.native, diagnostic.message});
+  return 0;
+}
+
+int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestHandles* handles,
+                       settings::OptionalText user, settings::OptionalText password,
+                       settings::OptionalText database, std::u16string& error_text,
+                       bool allow_pipe_name, int default_mode) {
+  std::u16string server = setting.GetKey();
+  if (allow_pipe_name && odbcenv::ProtocolKindOf(setting) == CSQLConnectSetting::PROTOCOL_NP) {
+    server = odbcenv::GetPipeName(setting);
+  }
+  if (server.empty()) return -1;
+  std::u16string driver = setting.driver();
+  if (driver.empty()) {
+    driver = settings::DriverName(odbcenv::GetDefaultDriverKind(ports, default_mode)).value_or(u"");
+  }
+  const std::u16string prefix =
+      setting.protocol().empty() ? std::u16string() : text::Format(u"%s:", {setting.protocol()});
+
+  platform::Odbc& odbc = ports.odbc;
+  platform::OdbcHandle environment = 0;
+  if (!Succeeded(odbc.AllocEnv(&environment))) return -51;
+  platform::OdbcHandle connection = 0;
+  if (!Succeeded(odbc.AllocConnect(environment, &connection))) {
+    (void)GetOdbcErrorText(odbc, environment, 0, error_text);
+    odbc.FreeEnv(environment);
+    return -61;
+  }
+  const std::u16string connection_string =
+      BuildConnectionString(driver, prefix + server, user.value_or(u""), password.value_or(u""),
+                            database.value_or(u""));
+  if (!Succeeded(odbc.DriverConnect(connection, connection_string))) {
+    (void)GetOdbcErrorText(odbc, environment, connection, error_text);
+    odbc.FreeConnect(connection);
+    odbc.FreeEnv(environment);
+    return -101;
+  }
+  *handles = {environment, connection};
+  return 0;
+}
+
+PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view password,
+                     const products::tagProductsEx& product) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  PlannedTest plan;
+  const app::Level level = app::GetConnectSettingSupport(product);
+  if (level >= app::Level::SUPPORT_3_0_40) {
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+                                       plan.setting);
+  } else {
+    (void)plan.setting.SetServerInstance(products::FieldText(product.szSqlServer));
+    (void)plan.setting.ClearProtocol();
+  }
+  (void)plan.setting.SetDriverKind(static_cast<CSQLConnectSetting::tagODBCDriver>(kind));
+  plan.database = text::Format(product.nForm == products::FORM_STANDALONE ? u"%sCOMSTD" : u"%sCOMMON",
+                               {products::FieldText(product.szHead)});
+  if (UsesCorvelSignIn(product)) {
+    plan.user = user;
+    plan.password = password;
+  }
+  plan.allow_pipe_name = level != app::Level::SUPPORT_3_0_40;
+  plan.default_mode = level == app::Level::SUPPORT_4_0_5 ? 2 : 1;
+  return plan;
+}
+
+int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
+                   std::u16string_view password, bool show_message,
+                   products::tagProductsEx product) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  PlannedTest plan = PlanTest(kind, user, password, product);
+  app.m_log.WriteLine(text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
+  TestHandles handles;
+  std::u16string error_text;
+  const int result = OpenTestConnection(app.ports(), plan.setting, &handles, plan.user, plan.password,
+                                        plan.database, error_text, plan.allow_pipe_name,
+                                        plan.default_mode);
+  // The password is needed no longer than the connection attempt.
+  plan.password.assign(plan.password.size(), u'\0');
+  int outcome = 0;
+  if (result < 0) {
+    app.m_log.WriteLine(text::Format(u"\t接続テスト 失敗[%d][%s]", {result, error_text}));
+    if (show_message) {
+      app::ShowMessage(dialog, text::Format(u"ユーザー名、またはパスワードが間違っています。\n\n%s",
+                                            {error_text}));
+    }
+  } else {
+    app.m_log.WriteLine(u"\t接続テスト 成功");
+    outcome = 1;
+  }
+  if (handles.environment != 0 && handles.connection != 0) {
+    (void)app.ports().odbc.Disconnect(handles.connection);
+    app.ports().odbc.FreeConnect(handles.connection);
+    app.ports().odbc.FreeEnv(handles.environment);
+  }
+  return outcome;
+}
+
+bool UsesCorvelSignIn(const products::tagProductsEx& product) {
+  const std::u16string_view folder = products::FieldText(product.szServerLongPath);
+  if (folder.empty()) return false;
+  platform::Ports& ports = app::CBrevarkApp::Get().ports();
+  const std::u16string path = text::Format(u"%s\\SETUP\\Setup.ini", {folder});
+  if (!ports.files.Exists(path)) return false;
+  return text::ToLong(ports.profiles.GetString(u"LOGIN", u"MODE", u"0", 260, path)) != 0;
+}
+
+}  // namespace brevark::connect

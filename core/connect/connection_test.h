@@ -1,0 +1,54 @@
+// Proving that a product's database can be reached through a driver: connect through the
+// ODBC driver manager with the product's connection string, and disconnect at once.
+#pragma once
+
+#include <string>
+
+#include "core/app/main_window.h"
+#include "core/products/product.h"
+#include "core/settings/connect_setting.h"
+#include "platform/ports.h"
+
+namespace brevark::connect {
+
+struct TestHandles {
+  platform::OdbcHandle environment = 0;
+  platform::OdbcHandle connection = 0;
+};
+
+// "State : [..]\nNative : [..]\nメッセージ : [..]" of the first diagnostic record. 0, or -101
+// with text empty.
+int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
+                     platform::OdbcHandle connection, std::u16string& text);
+
+// 0 with both handles handed over, else with none open: -1 no server, -51 no environment,
+// -61 no connection handle, -101 the driver refused the connection.
+[[nodiscard]] int OpenTestConnection(platform::Ports& ports, settings::CSQLConnectSetting setting,
+                                     TestHandles* handles, settings::OptionalText user,
+                                     settings::OptionalText password,
+                                     settings::OptionalText database, std::u16string& error_text,
+                                     bool allow_pipe_name, int default_mode);
+
+// 1 when the product's database accepted a connection through the driver kind, else 0;
+// logs the test, and on failure shows the message when asked to.
+[[nodiscard]] int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
+                                 std::u16string_view password, bool show_message,
+                                 products::tagProductsEx product);
+
+// Corvel authentication: [LOGIN] MODE of the server's SETUP\Setup.ini reads as non-zero.
+[[nodiscard]] bool UsesCorvelSignIn(const products::tagProductsEx& product);
+
+// The connection string the test of this product through this kind would use, and the
+// level rules that choose its parts; the password given is put in as it is.
+struct PlannedTest {
+  settings::CSQLConnectSetting setting;
+  std::u16string database;
+  std::u16string user;
+  std::u16string password;
+  bool allow_pipe_name = true;
+  int default_mode = 1;
+};
+[[nodiscard]] PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view password,
+                                   const products::tagProductsEx& product);
+
+}  // namespace brevark::connect
