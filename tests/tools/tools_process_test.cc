@@ -1,6 +1,8 @@
 // The tools as a support engineer runs them, as processes over a machine directory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/text/codepage.h"
 #include "platform/posix/reg_file.h"
 #include "tests/support/machine_builder.h"
@@ -139,6 +141,57 @@ TEST_F(ToolsTest, ReportShowsTheSettingsFileStoredAndWidened) {
             "  [3] server=localhost instance= driver=SQL Server protocol=\n"
             "Copies kept before changes, in C:\\ProgramData\\TARNIK\\Brevark\\Backup (1):\n"
             "  Setting-20221205-090530.ini\n");
+}
+
+TEST_F(ToolsTest, ReportListsTheInstalledDriversInOrder) {
+  WriteFile(dir_.path() / "odbc/odbcinst.ini",
+            "[SQL Server]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n"
+            "[ドライバー 1]\nDriver=/nowhere.so\n\n[ODBC Driver 17 for SQL Server]\nDriver=x.so\n");
+  const auto result = RunProcess(kReport, {"--drivers"}, Env());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "SQL Server\nドライバー 1\nODBC Driver 17 for SQL Server\n");
+}
+
+// A product on the test database server, signing in with its own accounts.
+void BuildDatabaseProduct(const std::filesystem::path& root) {
+  testing::MachineBuilder machine(root);
+  testing::MachineBuilder::Product product = testing::StandAloneProduct();
+  product.fixture = "app32.exe";  // five clients: a network product
+  product.head = u"XX";
+  product.server_name = u"localhost";
+  product.server_long_path = u"C:\\Corvel\\KX";
+  machine.AddProduct(product);
+  machine.Program(u"C:\\Corvel\\KX\\BIN\\KXL.dll", "kxl_3.dll");
+  machine.File(u"C:\\Corvel\\KX\\SETUP\\Setup.ini", "[SQL]\r\nSERVER=\r\n[LOGIN]\r\nMODE=1\r\n");
+  machine.Build();
+  std::string drivers;
+  for (const char* name : {"SQL Server", "SQL Native Client", "SQL Server Native Client 10.0",
+                           "ODBC Driver 17 for SQL Server"}) {
+    drivers += std::string("[") + name + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n";
+  }
+  WriteFile(root / "odbc/odbcinst.ini", drivers);
+}
+
+TEST_F(ToolsTest, ReportTestsAProductsConnectionThroughEachCandidate) {
+  if (std::getenv("BREVARK_TEST_DATABASE") == nullptr) GTEST_SKIP() << "no test database";
+  BuildDatabaseProduct(dir_.path());
+  WriteFile(dir_.path() / "answers", "kx_user\nkx-pass\n");
+  const auto result = RunProcess("/bin/sh", {"-c", kReport + " --test 0 < " + (dir_.path() / "answers").string()}, Env());
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("ODBC Driver 17 for SQL Server: [0]\n  connected\n"
+                            "SQL Server Native Client 10.0: [0]\n  connected\n"
+                            "SQL Native Client: [0]\n  connected\n"),
+            std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("kx-pass"), std::string::npos);
+
+  WriteFile(dir_.path() / "answers", "kx_user\nwrong\n");
+  const auto refused = RunProcess(
+      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()}, Env());
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.out.find("SQL Server: [-101]\n  State : [08001]"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("likely cause: the login was refused"), std::string::npos) << refused.out;
+  // Nothing was written: no log, no settings file.
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "drives/c/ProgramData/TARNIK"));
 }
 
 }  // namespace

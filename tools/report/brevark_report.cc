@@ -1,5 +1,7 @@
 // brevark-report: prints what Brevark sees on the machine BREVARK_MACHINE names, and
 // changes nothing.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "core/text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
+#include "tools/report/report_connection.h"
 #include "tools/report/report_products.h"
 #include "tools/report/report_registry.h"
 #include "tools/report/report_settings.h"
@@ -19,6 +22,9 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: brevark-report --products         the products found and the entries dropped, with why\n"
     "       brevark-report --settings         the settings file, stored and widened, and its copies\n"
+    "       brevark-report --drivers          the installed ODBC drivers, in the installer's order\n"
+    "       brevark-report --test INDEX [DRIVER]  the test connection of product INDEX (from 0, as\n"
+    "                                         --products lists them) through DRIVER or each candidate\n"
     "       brevark-report --version FILE     a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
     "BREVARK_MACHINE names the machine directory. FILE is a Windows path of the machine\n"
@@ -38,8 +44,9 @@ int main(int argc, char** argv) {
   using namespace brevark;
   const std::string_view command = argc >= 2 ? argv[1] : "";
   const bool with_argument = command == "--version" || command == "--registry";
-  const bool alone = command == "--products" || command == "--settings";
-  if ((with_argument && argc != 3) || (alone && argc != 2) || (!with_argument && !alone)) {
+  const bool alone = command == "--products" || command == "--settings" || command == "--drivers";
+  const bool test = command == "--test" && (argc == 3 || argc == 4);
+  if ((with_argument && argc != 3) || (alone && argc != 2) || (!with_argument && !alone && !test)) {
     std::cerr << kUsage;
     return 2;
   }
@@ -50,6 +57,12 @@ int main(int argc, char** argv) {
   app::CBrevarkApp brevark(ports);
   if (command == "--products") return tools::ReportProducts(ports, std::cout);
   if (command == "--settings") return tools::ReportSettings(ports, platform.machine(), std::cout);
+  if (command == "--drivers") return tools::ReportDrivers(ports, std::cout);
+  if (command == "--test") {
+    const std::string driver = argc == 4 ? argv[3] : "";
+    return tools::ReportTestConnection(ports, argv[2], argc == 4 ? &driver : nullptr, std::cin,
+                                       ::isatty(STDIN_FILENO) != 0, std::cout);
+  }
   if (command == "--version") {
     return tools::ReportVersion(ports.versions, WindowsPathArgument(platform.machine(), argv[2]),
                                 std::cout);
