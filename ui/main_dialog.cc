@@ -1,6 +1,7 @@
 #include "ui/main_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QTreeWidget>
 
 #include "ui/app_icon.h"
+#include "ui/dialog_font.h"
+#include "ui/user_input_dialog.h"
 
 namespace brevark::ui {
 namespace {
@@ -20,20 +23,10 @@ QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-// The dialog's font: a Japanese UI font at 9 points, as the template names one. IPA
-// P Gothic has the metrics of the template's MS UI Gothic, so the dialog units come out
-// as on Windows; Noto Sans CJK JP stands in where it is missing.
-QFont DialogFont() {
-  QFont font(QStringLiteral("IPAPGothic"), 9);
-  font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-  font.setStyleHint(QFont::SansSerif);
-  return font;
-}
-
 }  // namespace
 
-MainDialog::MainDialog(QWidget* parent) : QDialog(parent), units_(BaseUnitsOf(DialogFont())) {
-  setFont(DialogFont());
+MainDialog::MainDialog(QWidget* parent) : QDialog(parent), units_(BaseUnitsOf(DialogFont(9))) {
+  setFont(DialogFont(9));
   setWindowTitle(QStringLiteral("Brevark"));
   setWindowIcon(AppIcon());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -106,6 +99,55 @@ app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
 
 void MainDialog::SetStatusText(std::u16string_view text) { status_->setText(ToQString(text)); }
 
+void MainDialog::SetupProductList() {
+  products_->clear();
+  products_->setColumnCount(2);
+  products_->setHeaderLabels({QStringLiteral("製品"), QStringLiteral("情報")});
+  products_->setSelectionMode(QAbstractItemView::SingleSelection);
+  products_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  products_->setAllColumnsShowFocus(true);
+  // Grid lines between cells, as the report view draws them.
+  products_->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+}
+
+void MainDialog::InsertProductRow(int row, std::u16string_view name) {
+  auto* item = new QTreeWidgetItem({ToQString(name), QString()});
+  item->setData(0, Qt::UserRole, row);
+  products_->insertTopLevelItem(row, item);
+}
+
+void MainDialog::SetProductRowText(int row, std::u16string_view text) {
+  if (QTreeWidgetItem* item = products_->topLevelItem(row)) item->setText(1, ToQString(text));
+}
+
+void MainDialog::FitProductColumns() {
+  products_->resizeColumnToContents(0);
+  products_->setColumnWidth(1, std::max(0, products_->viewport()->width() - products_->columnWidth(0)));
+}
+
+void MainDialog::EnableCloseButton(bool enabled) { close_->setEnabled(enabled); }
+
+std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
+                                                                 std::u16string_view user,
+                                                                 std::u16string_view password) {
+  UserInputDialog dialog(this, ToQString(product), ToQString(user), ToQString(password));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return Credentials{dialog.user().toStdU16String(), dialog.password().toStdU16String()};
+}
+
+void MainDialog::reject() {
+  if (close_->isEnabled()) QDialog::reject();
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+  if (close_->isEnabled()) {
+    QDialog::closeEvent(event);
+  } else {
+    event->ignore();
+  }
+}
+
 void MainDialog::PostRunCountermeasure() {
   QCoreApplication::postEvent(this, new QEvent(kRunCountermeasureEvent));
 }
@@ -149,7 +191,7 @@ void MainDialog::hideEvent(QHideEvent* event) {
 void MainDialog::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
-    accept();
+    if (close_->isEnabled()) accept();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -35,6 +35,16 @@ class MainDialog final : public QDialog, public app::MainWindow {
                                  std::optional<std::u16string_view> caption,
                                  app::MessageButtons buttons, app::MessageIcon icon) override;
   void SetStatusText(std::u16string_view text) override;
+  void SetupProductList() override;
+  void InsertProductRow(int row, std::u16string_view name) override;
+  void SetProductRowText(int row, std::u16string_view text) override;
+  void FitProductColumns() override;
+  void EnableCloseButton(bool enabled) override;
+  [[nodiscard]] std::optional<Credentials> AskSignIn(std::u16string_view product,
+                                                     std::u16string_view user,
+                                                     std::u16string_view password) override;
+  // Esc and the close box end the dialog only while the close button could.
+  void reject() override;
   void PostRunCountermeasure() override;
   void PumpMessages() override;
   [[nodiscard]] bool WaitForEnd(platform::StartedProcess& process) override;
@@ -44,6 +54,7 @@ class MainDialog final : public QDialog, public app::MainWindow {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   DialogBaseUnits units_;

@@ -1,6 +1,7 @@
 #include "core/app/dialog_steps.h"
 
 #include "core/app/brevark_app.h"
+#include "core/app/countermeasure.h"
 #include "core/app/messages.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
@@ -25,6 +26,6 @@ int BrevarkSteps::InitProducts(MainWindow& window) {
 
 void BrevarkSteps::WriteEnvironmentReport() {}
 
-void BrevarkSteps::RunCountermeasure(CBrevarkDlg&) {}
+void BrevarkSteps::RunCountermeasure(CBrevarkDlg& dialog) { app::OnRunCountermeasure(dialog); }
 
 }  // namespace brevark::app

@@ -19,8 +19,7 @@ class DialogSteps {
   virtual void RunCountermeasure(CBrevarkDlg& dialog) = 0;
 };
 
-// The program's steps. The report and the run are added to it one by one; until then
-// those steps do nothing: nothing is reported, nothing is run.
+// The program's steps. The report is added to it later; until then it writes nothing.
 class BrevarkSteps final : public DialogSteps {
  public:
   int InitProducts(MainWindow& window) override;

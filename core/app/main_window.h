@@ -30,6 +30,30 @@ class MainWindow {
   // Status line (control 1003).
   virtual void SetStatusText(std::u16string_view text) = 0;
 
+  // The product list (control 1001): grid lines, full-row and single selection, and the
+  // columns "製品" and "情報".
+  virtual void SetupProductList() = 0;
+  // Row `row` with the product's name in column 0 and its position as the row's data.
+  virtual void InsertProductRow(int row, std::u16string_view name) = 0;
+  // Column 1 ("情報") of a row.
+  virtual void SetProductRowText(int row, std::u16string_view text) = 0;
+  // Column 0 fitted to its longest text, column 1 takes the rest of the list's width.
+  virtual void FitProductColumns() = 0;
+
+  // The close button (control 2). While it is disabled the window cannot be closed in any
+  // other way either (Esc, the close box), so a run always goes on to its end.
+  virtual void EnableCloseButton(bool enabled) = 0;
+
+  // The sign-in dialog (dialog 129) for the product, filled with user and password; the
+  // values confirmed with OK, or nothing when it was cancelled.
+  struct Credentials {
+    std::u16string user;
+    std::u16string password;
+  };
+  [[nodiscard]] virtual std::optional<Credentials> AskSignIn(std::u16string_view product,
+                                                            std::u16string_view user,
+                                                            std::u16string_view password) = 0;
+
   // Posts the run message to the window's own queue; it arrives after what is waiting.
   virtual void PostRunCountermeasure() = 0;
 

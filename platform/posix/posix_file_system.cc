@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/last_error.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/windows_path.h"
 #include "platform/windows_errors.h"
@@ -76,7 +77,9 @@ bool PosixFileSystem::CreateFolder(std::u16string_view path, std::uint32_t* erro
     std::filesystem::create_directories(host.parent_path(), ec);
     result = ::mkdir(host.c_str(), 0777);
   }
-  if (error != nullptr) *error = result == 0 ? kErrorSuccess : WindowsErrorFromErrno(errno);
+  const std::uint32_t windows_error = result == 0 ? kErrorSuccess : WindowsErrorFromErrno(errno);
+  if (result != 0) SetLastError(windows_error);
+  if (error != nullptr) *error = windows_error;
   return result == 0;
 }
 

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/last_error.h"
 #include "platform/posix/file_io.h"
+#include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -18,23 +20,27 @@ class WriteLock {
   explicit WriteLock(const std::filesystem::path& path)
       : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (fd_ < 0) {
-      acquired_ = errno == ENOENT;
+      error_ = errno == ENOENT ? kErrorSuccess : WindowsErrorFromErrno(errno);
       return;
     }
     struct stat info {};
-    acquired_ = ::fstat(fd_, &info) == 0 && (info.st_mode & 0222) != 0 &&
-                ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    if (::fstat(fd_, &info) != 0 || (info.st_mode & 0222) == 0) {
+      error_ = kErrorAccessDenied;
+    } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      error_ = kErrorSharingViolation;
+    }
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
   ~WriteLock() {
     if (fd_ >= 0) ::close(fd_);
   }
-  [[nodiscard]] bool acquired() const { return acquired_; }
+  // 0 when acquired (also when there is no file yet), else why not.
+  [[nodiscard]] std::uint32_t error() const { return error_; }
 
  private:
   int fd_;
-  bool acquired_ = false;
+  std::uint32_t error_ = kErrorSuccess;
 };
 
 }  // namespace
@@ -85,14 +91,21 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
   // Held for the replacement: another writer that holds the file makes this one fail, as
   // a file opened without sharing does.
   const WriteLock lock(host_path);
-  if (!lock.acquired()) return {false, 0};
+  if (lock.error() != kErrorSuccess) {
+    SetLastError(lock.error());
+    return {false, 0};
+  }
   const auto current = Load(host_path);
   if (!current && SignatureOf(host_path)) return {false, 0};  // there, but unreadable
   ProfileDocument document = current ? *current : ProfileDocument();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) return {false, i};
+    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) {
+      SetLastError(kErrorInvalidParameter);
+      return {false, i};
+    }
   }
-  if (ReplaceFileAtomically(host_path, document.Serialize()) != 0) {
+  if (const int error = ReplaceFileAtomically(host_path, document.Serialize()); error != 0) {
+    SetLastError(WindowsErrorFromErrno(error));
     return {false, entries.size()};
   }
   return {true, entries.size()};

@@ -97,10 +97,25 @@ bool OpenWithDesktop(const std::filesystem::path& path) {
 PosixShell::PosixShell(const Machine& machine, SystemFacts& system)
     : machine_(machine), system_(system) {
   if (const auto bytes = ReadWholeFile(machine.MachineIni())) {
-    const ProfileDocument machine_ini = ProfileDocument::Parse(*bytes);
-    const auto answer = machine_ini.Find(u"Elevation", u"Answer");
+    machine_ini_ = ProfileDocument::Parse(*bytes);
+    const auto answer = machine_ini_.Find(u"Elevation", u"Answer");
     elevation_declined_ = answer && text::EqualsNoCase(*answer, u"decline");
   }
+}
+
+std::filesystem::path PosixShell::OpenerFor(const std::filesystem::path& document) const {
+  const std::u16string extension = text::FromUtf8(document.extension().string());
+  if (extension.empty()) return {};
+  const auto opener = machine_ini_.Find(u"Open", extension);
+  return opener ? machine_.HostPath(*opener) : std::filesystem::path();
+}
+
+std::filesystem::path PosixShell::CommandInterpreter() const {
+  if (const auto named = machine_ini_.Find(u"Shell", u"CommandInterpreter")) {
+    return machine_.HostPath(*named);
+  }
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "brevark-reg";
 }
 
 std::u16string PosixShell::Expand(std::u16string_view text) const {
@@ -128,16 +143,29 @@ ShellResult PosixShell::Execute(std::u16string_view verb, std::u16string_view fi
   const bool elevate = text::EqualsNoCase(verb, u"runas");
   if (!elevate && !text::EqualsNoCase(verb, u"open")) return {};
   if (elevate && elevation_declined_) return {};
-  const std::filesystem::path host = machine_.HostPath(Expand(file));
+  const std::u16string expanded = Expand(file);
+  // The command interpreter takes its parameters as one text, as cmd.exe does.
+  const bool interpreter = text::EqualsNoCase(expanded, u"cmd.exe") ||
+                           (expanded.size() > 8 &&
+                            text::EqualsNoCase(std::u16string_view(expanded).substr(expanded.size() - 8),
+                                               u"\\cmd.exe"));
+  const std::filesystem::path host = interpreter ? CommandInterpreter() : machine_.HostPath(expanded);
   if (host.empty() || ::access(host.c_str(), F_OK) != 0) return {};
   const std::filesystem::path folder = machine_.HostPath(Expand(working_folder));
 
-  if (!elevate && !IsExecutableFile(host)) return {OpenWithDesktop(host), nullptr};
-  if (!IsExecutableFile(host)) return {};
   std::vector<std::string> args;
   if (elevate && ::geteuid() != 0) args.push_back("pkexec");
+  if (!IsExecutableFile(host)) {
+    const std::filesystem::path opener = OpenerFor(host);
+    if (opener.empty()) return elevate ? ShellResult{} : ShellResult{OpenWithDesktop(host), nullptr};
+    args.push_back(opener.string());
+  }
   args.push_back(host.string());
-  for (const std::u16string& arg : SplitArguments(parameters)) args.push_back(text::ToUtf8(arg));
+  if (interpreter) {
+    args.push_back(text::ToUtf8(parameters));
+  } else {
+    for (const std::u16string& arg : SplitArguments(parameters)) args.push_back(text::ToUtf8(arg));
+  }
   auto process = Spawn(args, folder.string());
   if (!process) return {};
   return {true, std::move(process)};

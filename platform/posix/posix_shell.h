@@ -1,7 +1,10 @@
-// The shell port: "open" hands a folder or document to the desktop's opener (xdg-open)
-// and runs an executable file; "runas" runs it elevated (directly when already
-// privileged, else through pkexec). machine.ini [Elevation] Answer=decline makes every
-// elevation request a refusal, as a user who says no.
+// The shell port: "open" runs an executable file, hands a document to the program that
+// machine.ini [Open] names for its extension (".msi=Z:\...\brevark-msiexec", as Wine has its
+// msiexec), and any other folder or document to the desktop's opener (xdg-open). "runas"
+// runs it elevated (directly when already privileged, else through pkexec); the command
+// interpreter cmd.exe is brevark-reg, beside the running program unless machine.ini
+// [Shell] CommandInterpreter names another. machine.ini [Elevation] Answer=decline makes
+// every elevation request a refusal, as a user who says no.
 #pragma once
 
 #include "platform/posix/machine.h"
@@ -21,8 +24,13 @@ class PosixShell final : public Shell {
  private:
   [[nodiscard]] std::u16string Expand(std::u16string_view text) const;
 
+  // The program that opens a document of this host path, if machine.ini names one.
+  [[nodiscard]] std::filesystem::path OpenerFor(const std::filesystem::path& document) const;
+  [[nodiscard]] std::filesystem::path CommandInterpreter() const;
+
   const Machine& machine_;
   SystemFacts& system_;
+  ProfileDocument machine_ini_;
   bool elevation_declined_ = false;
 };
 

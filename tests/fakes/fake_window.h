@@ -35,6 +35,27 @@ class FakeWindow final : public app::MainWindow {
     return answer;
   }
   void SetStatusText(std::u16string_view text) override { status = text; }
+  void SetupProductList() override {
+    ++list_setups;
+    rows.clear();
+  }
+  void InsertProductRow(int row, std::u16string_view name) override {
+    rows.insert(rows.begin() + row, {std::u16string(name), u""});
+  }
+  void SetProductRowText(int row, std::u16string_view text) override {
+    rows.at(static_cast<std::size_t>(row)).second = text;
+    row_history.push_back(std::u16string(text));
+  }
+  void FitProductColumns() override { ++fits; }
+  void EnableCloseButton(bool enabled) override { close_states.push_back(enabled); }
+  std::optional<Credentials> AskSignIn(std::u16string_view product, std::u16string_view user,
+                                       std::u16string_view password) override {
+    sign_ins.push_back({std::u16string(product), std::u16string(user), std::u16string(password)});
+    if (sign_in_answers.empty()) return std::nullopt;
+    auto answer = sign_in_answers.front();
+    sign_in_answers.pop_front();
+    return answer;
+  }
   void PostRunCountermeasure() override { ++posted_runs; }
   void PumpMessages() override { ++pumps; }
   bool WaitForEnd(platform::StartedProcess& process) override {
@@ -46,6 +67,16 @@ class FakeWindow final : public app::MainWindow {
     return true;
   }
 
+  struct SignInShown {
+    std::u16string product, user, password;
+  };
+  std::vector<std::pair<std::u16string, std::u16string>> rows;  // name, column 1
+  std::vector<std::u16string> row_history;                      // every column-1 text set
+  std::vector<bool> close_states;
+  std::vector<SignInShown> sign_ins;
+  std::deque<std::optional<Credentials>> sign_in_answers;      // nothing: Cancel
+  int list_setups = 0;
+  int fits = 0;
   std::u16string caption = u"Brevark";
   std::u16string status;
   std::vector<ShownMessage> messages;

@@ -1,0 +1,58 @@
+#include "core/connect/sign_in.h"
+
+#include "core/app/brevark_app.h"
+#include "core/app/messages.h"
+#include "core/connect/connection_test.h"
+#include "core/products/fixed_text.h"
+#include "core/text/format.h"
+#include "core/text/letters.h"
+
+namespace brevark::connect {
+
+void Wipe(std::u16string& secret) {
+  volatile char16_t* characters = secret.data();
+  for (std::size_t i = 0; i < secret.size(); ++i) characters[i] = u'\0';
+  secret.clear();
+}
+
+RunCredentials::~RunCredentials() {
+  Wipe(user);
+  Wipe(password);
+}
+
+std::u16string SignInPrompt(std::u16string_view display_name) {
+  return text::Format(
+      u"接続テストのために、『 %s 』へのログインを行います。\n『 %s 』 のユーザー名とパスワードを入力してください。",
+      {display_name, display_name});
+}
+
+int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagProductsEx product) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  app::MainWindow& window = dialog.window();
+  app.m_log.WriteLine(u"\tCorvel認証ログイン");
+  for (;;) {
+    auto entered = window.AskSignIn(products::FieldText(product.szDisplayName), credentials.user,
+                                    credentials.password);
+    if (!entered) {
+      app.m_log.WriteLine(u"\tCorvel認証ログイン キャンセル");
+      dialog.m_bLoginCancelled = 1;
+      return 0;
+    }
+    Wipe(credentials.user);
+    Wipe(credentials.password);
+    credentials.user = text::TrimRight(entered->user);
+    credentials.password = text::TrimRight(entered->password);
+    Wipe(entered->user);
+    Wipe(entered->password);
+    if (credentials.user.empty()) {
+      app::ShowMessage(window, u"ユーザー名、またはパスワードが間違っています。");
+      continue;
+    }
+    if (TestConnection(settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window,
+                       credentials.user, credentials.password, true, product) == 1) {
+      return 1;
+    }
+  }
+}
+
+}  // namespace brevark::connect

@@ -1,0 +1,148 @@
+#include "core/odbcenv/driver_packages.h"
+
+#include <optional>
+
+#include "core/app/brevark_app.h"
+#include "core/app/messages.h"
+#include "core/odbcenv/driver_inventory.h"
+#include "core/odbcenv/shell_run.h"
+#include "core/products/registry_values.h"
+#include "core/text/format.h"
+
+namespace brevark::odbcenv {
+namespace {
+
+using S = settings::CSQLConnectSetting;
+
+struct Package {
+  std::u16string_view display_name;
+  std::u16string_view folder;  // template with the program folder
+  std::u16string_view x64;
+  std::u16string_view x86;
+  std::u16string_view log_before;
+};
+
+constexpr Package kOdbc17 = {u"Microsoft ODBC Driver 17 for SQL Server", u"%s\\ODBC\\ODBC17\\",
+                             u"x64\\msodbcsql.msi", u"x86\\msodbcsql.msi",
+                             u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]"};
+constexpr Package kVcRuntime = {u"Microsoft Visual C++ 2017 Redistributable",
+                                u"%s\\ODBC\\VC2015-2019Runtime\\", u"x64\\VC_redist_x64.exe",
+                                u"x86\\VC_redist_x86.exe",
+                                u"\tインストール[Microsoft Visual C++ 2017 Redistributable]"};
+constexpr Package kSnac10 = {u"SQL Server 2008 Native Client", u"%s\\SNAC\\100SP3\\",
+                             u"x64\\sqlncli.msi", u"x86\\sqlncli.msi",
+                             u"\tインストール開始[SQL Server 2008 Native Client]"};
+constexpr Package kSnac = {u"SQL Server Native Client", u"%s\\SNAC\\90SP4\\", u"x64\\sqlncli.msi",
+                           u"x86\\sqlncli.msi", u"\tインストール開始[SQL Server Native Client]"};
+
+// The drive and folder of the program file (3 and 256 characters at most), ending with a
+// backslash; nothing when the program's own path cannot be had or does not fit.
+std::optional<std::u16string> ProgramFolder() {
+  const std::u16string path = app::CBrevarkApp::Get().ports().system.ProgramPath();
+  if (path.empty() || path.size() > 260) return std::nullopt;
+  std::u16string_view rest = path;
+  std::u16string_view drive;
+  if (rest.size() >= 2 && rest[1] == u':') {
+    drive = rest.substr(0, 2);
+    rest.remove_prefix(2);
+  }
+  const std::size_t last = rest.find_last_of(u"\\/");
+  const std::u16string_view folder =
+      last == std::u16string_view::npos ? std::u16string_view() : rest.substr(0, last + 1);
+  if (folder.size() > 255) return std::nullopt;
+  return std::u16string(drive) + std::u16string(folder);
+}
+
+std::u16string InstallerOf(const Package& package, std::u16string_view program_folder) {
+  return text::Format(package.folder, {program_folder}) +
+         std::u16string(IsWow64() ? package.x64 : package.x86);
+}
+
+std::u16string FailureText(const Package& package) {
+  return text::Format(u"[%s] のインストールが正常に終了していません。", {package.display_name});
+}
+
+}  // namespace
+
+bool IsWow64() { return app::CBrevarkApp::Get().ports().system.Is64BitWindows(); }
+
+int GetVcRuntimeMajor(std::uint32_t& major) {
+  platform::Registry& registry = app::CBrevarkApp::Get().ports().registry;
+  const std::u16string_view key = IsWow64() ? u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64"
+                                            : u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86";
+  major = 0;
+  platform::RegistryKey handle = 0;
+  if (registry.OpenKey(key, &handle) != 0) return 0;
+  const std::optional<std::uint32_t> installed = products::ReadNumber(registry, handle, u"Installed");
+  const std::optional<std::uint32_t> stated = products::ReadNumber(registry, handle, u"Major");
+  registry.CloseKey(handle);
+  if (stated && *stated > 0) {
+    major = *stated;
+  } else if (installed && *installed != 0) {
+    major = 14;
+  }
+  return 0;
+}
+
+bool IsVcRuntimeInstalled() {
+  std::uint32_t major = 0;
+  (void)GetVcRuntimeMajor(major);
+  return major > 0;
+}
+
+int InstallPackage(std::u16string_view display_name, std::u16string_view installer, int row,
+                   app::MainWindow& window) {
+  app::ShowMessage(window, text::Format(u"[%s] のインストールを行います。\n"
+                                        u"再起動が発生した場合、このツールを再度実行してください。",
+                                        {display_name}));
+  window.SetProductRowText(row, text::Format(u"[%s] のインストール中。", {display_name}));
+  window.PumpMessages();
+  return ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open", installer, std::nullopt,
+                  true);
+}
+
+int InstallDriverPackage(int kind, int row, app::MainWindow& window) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  const std::optional<std::u16string> program_folder = ProgramFolder();
+  if (!program_folder) return 0;
+  const Package* package = kind == S::ODBCDRIVER_ODBC17     ? &kOdbc17
+                           : kind == S::ODBCDRIVER_SQLNCLI10 ? &kSnac10
+                           : kind == S::ODBCDRIVER_SQLNCLI   ? &kSnac
+                                                             : nullptr;
+  int result = 1;
+  if (package == nullptr) {
+    window.SetProductRowText(row, u"");
+  } else {
+    if (kind == S::ODBCDRIVER_ODBC17) {
+      std::uint32_t major = 0;
+      (void)GetVcRuntimeMajor(major);
+      if (major == 0) {
+        app.m_log.WriteLine(kVcRuntime.log_before);
+        const int started = InstallPackage(kVcRuntime.display_name,
+                                           InstallerOf(kVcRuntime, *program_folder), row, window);
+        if (started == 0 || !IsVcRuntimeInstalled()) {
+          app.m_log.WriteLine(u"\tインストール 失敗");
+          window.SetProductRowText(row, FailureText(kVcRuntime));
+          window.PumpMessages();
+          return 0;
+        }
+        app.m_log.WriteLine(u"\tインストール 成功");
+      }
+    }
+    app.m_log.WriteLine(package->log_before);
+    const int started =
+        InstallPackage(package->display_name, InstallerOf(*package, *program_folder), row, window);
+    if (started != 0 && IsDriverInstalled(app.ports().odbc, kind)) {
+      app.m_log.WriteLine(u"\tインストール 成功");
+      window.SetProductRowText(row, u"");
+    } else {
+      app.m_log.WriteLine(u"\tインストール 失敗");
+      window.SetProductRowText(row, FailureText(*package));
+      result = 0;
+    }
+  }
+  window.PumpMessages();
+  return result;
+}
+
+}  // namespace brevark::odbcenv

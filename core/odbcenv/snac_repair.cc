@@ -1,0 +1,69 @@
+#include "core/odbcenv/snac_repair.h"
+
+#include <array>
+
+#include "core/app/brevark_app.h"
+#include "core/odbcenv/shell_run.h"
+#include "core/settings/settings_file.h"
+#include "core/text/format.h"
+
+namespace brevark::odbcenv {
+namespace {
+
+using S = settings::CSQLConnectSetting;
+
+constexpr std::u16string_view kKey = u"SOFTWARE\\Microsoft\\SNAC";
+
+std::u16string ReadValue(platform::Registry& registry, platform::RegistryKey key,
+                         std::u16string_view name) {
+  std::array<char16_t, 260> buffer{};
+  if (registry.QueryValue(key, name, buffer.data(), 260) != 0) return {};
+  const std::u16string_view text(buffer.data(), buffer.size());
+  return std::u16string(text.substr(0, text.find(u'\0')));
+}
+
+bool IsPlainVersion(std::u16string_view text) {
+  return text.find_first_not_of(u"0123456789.") == std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::u16string> SnacRepairCommand(int kind) {
+  const std::u16string_view value = kind == S::ODBCDRIVER_SQLSERVER   ? u"0.0.0.0"
+                                    : kind == S::ODBCDRIVER_SQLNCLI   ? u"9.0.0.0"
+                                    : kind == S::ODBCDRIVER_SQLNCLI10 ? u"10.0.0.0"
+                                                                      : u"";
+  if (value.empty()) return std::nullopt;
+  std::u16string parameters = u"/c ";
+  platform::Registry& registry = app::CBrevarkApp::Get().ports().registry;
+  platform::RegistryKey key = 0;
+  if (registry.OpenKey(kKey, &key) == 0) {
+    const std::u16string installed = ReadValue(registry, key, u"InstalledVersion");
+    if (!installed.empty() && ReadValue(registry, key, u"_InstalledVersion").empty() &&
+        IsPlainVersion(installed)) {
+      parameters += text::Format(
+          u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
+          {installed});
+    }
+    registry.CloseKey(key);
+  }
+  parameters += text::Format(
+      u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f", {value});
+  return parameters;
+}
+
+int RepairSnacVersion(int kind, app::MainWindow& window) {
+  const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
+  if (!parameters) return -1;
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {*parameters}));
+  if (ShellRun(app.ports().shell, window, u"runas", u"cmd.exe", *parameters, true) == 1) {
+    app.m_log.WriteLine(u"\tレジストリ設定 成功");
+    (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
+    return 0;
+  }
+  app.m_log.WriteLine(u"\tレジストリ設定 失敗");
+  return -1;
+}
+
+}  // namespace brevark::odbcenv
