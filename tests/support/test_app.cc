@@ -45,3 +45,11 @@ TestApp::TestApp(const std::string& machine_ini)
       app_(std::make_unique<app::CBrevarkApp>(ports_)) {}
 
 }  // namespace brevark::testing
+
+namespace brevark::testing {
+
+void TestApp::SetProgramFile(const std::filesystem::path& host_file) {
+  facts_->program_path = machine_.WindowsPathOf(host_file);
+}
+
+}  // namespace brevark::testing

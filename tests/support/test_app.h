@@ -25,8 +25,12 @@ class FixedClockFacts final : public platform::SystemFacts {
   }
   std::u16string WindowsFolder() override { return real_.WindowsFolder(); }
   bool Is64BitWindows() override { return real_.Is64BitWindows(); }
-  std::u16string ProgramPath() override { return real_.ProgramPath(); }
+  std::u16string ProgramPath() override {
+    return program_path.empty() ? real_.ProgramPath() : program_path;
+  }
   platform::LocalTime Now() override { return now_; }
+
+  std::u16string program_path;  // empty: the running program's own
   std::u16string CommonAppDataFolder() override { return real_.CommonAppDataFolder(); }
 
  private:
@@ -56,6 +60,8 @@ class TestApp {
   [[nodiscard]] std::filesystem::path Host(std::u16string_view windows_path) const {
     return machine_.HostPath(windows_path);
   }
+  // The program is taken to be this host file: its folder holds the driver packages.
+  void SetProgramFile(const std::filesystem::path& host_file);
 
  private:
   TempDir dir_;
