@@ -181,6 +181,37 @@ TEST_F(MainDialogTest, WaitingForAProcessKeepsTheWindowAliveWithoutSpinning) {
   EXPECT_LT(cpu_seconds, 0.3);  // a spinning wait would burn the whole 0.6 s
 }
 
+TEST_F(MainDialogTest, WhileTheCloseButtonIsDisabledNothingClosesTheWindow) {
+  window_.show();
+  QApplication::processEvents();
+  window_.EnableCloseButton(false);
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  window_.close();
+  QApplication::processEvents();
+  EXPECT_TRUE(window_.isVisible());
+  window_.EnableCloseButton(true);
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST_F(MainDialogTest, TheProductListHasItsTwoColumnsAndRows) {
+  window_.SetupProductList();
+  window_.InsertProductRow(0, u"会計XJ");
+  window_.InsertProductRow(1, u"給与XJ");
+  window_.SetProductRowText(1, u"対策済みです。");
+  window_.FitProductColumns();
+  auto* products = Control<QTreeWidget>("1001");
+  ASSERT_EQ(products->columnCount(), 2);
+  EXPECT_EQ(products->headerItem()->text(0), QStringLiteral("製品"));
+  EXPECT_EQ(products->headerItem()->text(1), QStringLiteral("情報"));
+  ASSERT_EQ(products->topLevelItemCount(), 2);
+  EXPECT_EQ(products->topLevelItem(1)->text(1), QStringLiteral("対策済みです。"));
+  EXPECT_EQ(products->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+  EXPECT_EQ(products->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(products->columnWidth(0) + products->columnWidth(1), products->viewport()->width());
+}
+
 TEST_F(MainDialogTest, StatusLineAndCaptionAreTheCoresToSet) {
   window_.SetStatusText(u"すべての製品で対策済みです。");
   EXPECT_EQ(Control<QLabel>("1003")->text(), QStringLiteral("すべての製品で対策済みです。"));
