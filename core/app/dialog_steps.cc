@@ -9,14 +9,9 @@
 
 namespace brevark::app {
 
-int BrevarkSteps::InitProducts(MainWindow& window) {
-  CBrevarkApp& app = CBrevarkApp::Get();
+int DiscoverProducts(CBrevarkApp& app, std::uint32_t* last_error) {
   std::vector<products::tagProductsEx> found;
-  std::uint32_t last_error = 0;
-  if (products::EnumerateProducts(app.ports(), &found, &last_error) == 0) {
-    ShowMessage(window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
-    return 0;
-  }
+  if (products::EnumerateProducts(app.ports(), &found, last_error) == 0) return 0;
   products::RemoveDuplicateProducts(found);
   app.m_products.clear();
   for (const products::tagProductsEx& record : found) app.m_products.emplace_back(record);
@@ -24,7 +19,23 @@ int BrevarkSteps::InitProducts(MainWindow& window) {
   return 1;
 }
 
-void BrevarkSteps::WriteEnvironmentReport() {}
+int BrevarkSteps::InitProducts(MainWindow& window) {
+  std::uint32_t last_error = 0;
+  if (DiscoverProducts(CBrevarkApp::Get(), &last_error) == 0) {
+    ShowMessage(window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
+    return 0;
+  }
+  return 1;
+}
+
+void BrevarkSteps::WriteEnvironmentReport() {
+  const log::CLogFile& log = CBrevarkApp::Get().m_log;
+  log.WriteStartTime();
+  log.WriteProducts();
+  log.WriteDrivers();
+  log.WriteConnectSettings();
+  log.WriteSnacVersion();
+}
 
 void BrevarkSteps::RunCountermeasure(CBrevarkDlg& dialog) { app::OnRunCountermeasure(dialog); }
 

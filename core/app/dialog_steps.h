@@ -2,11 +2,18 @@
 // The window calls them in its fixed order; BrevarkSteps is the program's own.
 #pragma once
 
+#include <cstdint>
+
 #include "core/app/main_window.h"
 
 namespace brevark::app {
 
 class CBrevarkDlg;
+class CBrevarkApp;
+
+// Discovery into the application's lists: the products found, duplicates removed, and the
+// settings file. 1, or 0 when the App Paths key cannot be read (last_error then holds why).
+[[nodiscard]] int DiscoverProducts(CBrevarkApp& app, std::uint32_t* last_error);
 
 class DialogSteps {
  public:
@@ -19,7 +26,7 @@ class DialogSteps {
   virtual void RunCountermeasure(CBrevarkDlg& dialog) = 0;
 };
 
-// The program's steps. The report is added to it later; until then it writes nothing.
+// The program's own steps.
 class BrevarkSteps final : public DialogSteps {
  public:
   int InitProducts(MainWindow& window) override;

@@ -1,6 +1,7 @@
 #include "core/log/log_file.h"
 
 #include "core/app/messages.h"
+#include "core/log/environment_report.h"
 #include "core/log/folders.h"
 #include "core/odbcenv/shell_run.h"
 #include "core/text/codepage.h"
@@ -55,6 +56,16 @@ void CLogFile::WriteLine(std::u16string_view text) const {
   if (path_.empty()) return;
   (void)ports_.log.AppendExclusive(path_, LogLineBytes(text));
 }
+
+void CLogFile::WriteLines(const std::vector<std::u16string>& lines) const {
+  for (const std::u16string& line : lines) WriteLine(line);
+}
+
+void CLogFile::WriteStartTime() const { WriteLines(StartTimeSection(ports_.system)); }
+void CLogFile::WriteProducts() const { WriteLines(ProductSection()); }
+void CLogFile::WriteDrivers() const { WriteLines(DriverSection(ports_.odbc)); }
+void CLogFile::WriteConnectSettings() const { WriteLines(ConnectSettingsSection(ports_)); }
+void CLogFile::WriteSnacVersion() const { WriteLines(SnacVersionSection(ports_.registry)); }
 
 void CLogFile::OpenFolder(app::MainWindow& window) const {
   const std::size_t last = path_.rfind(u'\\');

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app/main_window.h"
 #include "platform/ports.h"
@@ -22,12 +23,21 @@ class CLogFile {
   // written (no path, another writer holds the file) is lost without a word.
   void WriteLine(std::u16string_view text) const;
 
+  // The sections of the report that opens a start's log section.
+  void WriteStartTime() const;
+  void WriteProducts() const;
+  void WriteDrivers() const;
+  void WriteConnectSettings() const;
+  void WriteSnacVersion() const;
+
   // Opens the log's folder for the user through the shell.
   void OpenFolder(app::MainWindow& window) const;
 
   [[nodiscard]] const std::u16string& path() const { return path_; }
 
  private:
+  void WriteLines(const std::vector<std::u16string>& lines) const;
+
   platform::Ports& ports_;
   std::u16string path_;
 };

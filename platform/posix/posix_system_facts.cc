@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -71,6 +72,15 @@ std::u16string PosixSystemFacts::ProgramPath() {
 }
 
 LocalTime PosixSystemFacts::Now() {
+  // A machine may fix its clock (LocalTime=2022-12-05 09:05:00), for tests and the demo.
+  if (const auto stated = Stated(u"LocalTime")) {
+    LocalTime fixed;
+    const std::string text = text::ToUtf8(*stated);
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &fixed.year, &fixed.month, &fixed.day,
+                    &fixed.hour, &fixed.minute, &fixed.second) >= 5) {
+      return fixed;
+    }
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);

@@ -1,4 +1,5 @@
-// System facts of the machine: machine.ini [System] where it says them, else the host's.
+// System facts of the machine: machine.ini [System] where it says them (ComputerName,
+// UserName, WindowsDirectory, Is64Bit, LocalTime), else the host's.
 #pragma once
 
 #include <optional>

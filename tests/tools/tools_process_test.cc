@@ -5,7 +5,14 @@
 
 #include "core/text/codepage.h"
 #include "platform/posix/reg_file.h"
+#include <nlohmann/json.hpp>
+
+#include "core/app/brevark_dlg.h"
+#include "core/app/dialog_steps.h"
+#include "core/text/codepage.h"
+#include "tests/fakes/fake_window.h"
 #include "tests/support/machine_builder.h"
+#include "tests/support/run_machine.h"
 #include "tests/support/run_process.h"
 #include "tests/support/sample_machines.h"
 #include "tests/support/temp_dir.h"
@@ -192,6 +199,59 @@ TEST_F(ToolsTest, ReportTestsAProductsConnectionThroughEachCandidate) {
   EXPECT_NE(refused.out.find("likely cause: the login was refused"), std::string::npos) << refused.out;
   // Nothing was written: no log, no settings file.
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "drives/c/ProgramData/TARNIK"));
+}
+
+// The report the tool prints is the log section a real start writes, then the assessment.
+TEST_F(ToolsTest, ReportPrintsWhatAStartLogsAndTheAssessment) {
+  std::string ini = testing::RunMachineIni();
+  ini.insert(ini.find("\r\n") + 2, "LocalTime=2022-12-05 09:05:30\r\n");  // in [System]
+  testing::TestApp machine(ini);
+  testing::MachineBuilder builder(machine.root());
+  testing::AddRunProduct(builder, {.display_name = u"会計XJ 〜"});
+  builder.Build();
+  testing::WriteSettings(machine, {{u"localhost", u"SQL Server"}, {u"SRV\"01", u"C:\\x"}});
+  testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
+  testing::FakeWindow window;
+  app::BrevarkSteps steps;
+  app::CBrevarkDlg dialog(machine.app(), window, steps);
+  ASSERT_TRUE(dialog.OnInitDialog());
+  std::string logged = text::ToUtf8(text::FromCp932(
+      ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"))));
+  for (std::size_t at; (at = logged.find("\r\n")) != std::string::npos;) logged.replace(at, 2, "\n");
+
+  const std::map<std::string, std::string> env{{"BREVARK_MACHINE", machine.root().string()}};
+  const std::string log_before = ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"));
+  const auto result = RunProcess(kReport, {}, env);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  // The log got '?' for what code page 932 cannot hold; standard output the real character.
+  std::string printed = result.out;
+  const std::size_t wave = printed.find("〜");
+  ASSERT_NE(wave, std::string::npos);
+  printed.replace(wave, std::string("〜").size(), "?");
+  ASSERT_GE(printed.size(), logged.size());
+  EXPECT_EQ(printed.substr(0, logged.size()), logged);
+  EXPECT_EQ(printed.substr(logged.size()),
+            "Assessment:\n[0] 会計XJ 〜\n  library level: 2\n  fixed by version: no\n"
+            "  effective driver: SQL Server\n  affected: yes\n  pass: 2\n"
+            "  candidates: ODBC Driver 17 for SQL Server (missing); SQL Server Native Client 10.0 "
+            "(installed); SQL Native Client (missing);\n");
+  // The tool wrote nothing to the log.
+  EXPECT_EQ(ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")), log_before);
+
+  const auto json_result = RunProcess(kReport, {"--json"}, env);
+  EXPECT_EQ(json_result.exit_code, 0);
+  const nlohmann::json document = nlohmann::json::parse(json_result.out);
+  EXPECT_EQ(document["format"], "brevark-report/1");
+  EXPECT_EQ(document["start_time"]["minute"], 5);
+  ASSERT_EQ(document["products"].size(), 1u);
+  EXPECT_EQ(document["products"][0]["display_name"], "会計XJ 〜");
+  EXPECT_EQ(document["products"][0]["affected"], true);
+  EXPECT_EQ(document["products"][0]["candidates"][1]["installed"], true);
+  EXPECT_EQ(document["settings"][1]["server"], "SRV\"01");
+  EXPECT_EQ(document["settings"][1]["driver"], "C:\\x");
+  EXPECT_EQ(document["drivers"], nlohmann::json({"SQL Server", "SQL Server Native Client 10.0"}));
+  EXPECT_TRUE(document["snac_installed_version"].is_null());
+  testing::RegisterOdbcDrivers({});
 }
 
 }  // namespace

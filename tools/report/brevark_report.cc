@@ -12,6 +12,7 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
 #include "tools/report/report_connection.h"
+#include "tools/report/report_environment.h"
 #include "tools/report/report_products.h"
 #include "tools/report/report_registry.h"
 #include "tools/report/report_settings.h"
@@ -20,7 +21,9 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: brevark-report --products         the products found and the entries dropped, with why\n"
+    "usage: brevark-report                    the report a start writes to the log, and the assessment\n"
+    "       brevark-report --json             the same as one JSON document\n"
+    "       brevark-report --products         the products found and the entries dropped, with why\n"
     "       brevark-report --settings         the settings file, stored and widened, and its copies\n"
     "       brevark-report --drivers          the installed ODBC drivers, in the installer's order\n"
     "       brevark-report --test INDEX [DRIVER]  the test connection of product INDEX (from 0, as\n"
@@ -44,9 +47,10 @@ int main(int argc, char** argv) {
   using namespace brevark;
   const std::string_view command = argc >= 2 ? argv[1] : "";
   const bool with_argument = command == "--version" || command == "--registry";
-  const bool alone = command == "--products" || command == "--settings" || command == "--drivers";
+  const bool alone = command == "--products" || command == "--settings" || command == "--drivers" ||
+                     command == "--json" || argc == 1;
   const bool test = command == "--test" && (argc == 3 || argc == 4);
-  if ((with_argument && argc != 3) || (alone && argc != 2) || (!with_argument && !alone && !test)) {
+  if ((with_argument && argc != 3) || (alone && argc > 2) || (!with_argument && !alone && !test)) {
     std::cerr << kUsage;
     return 2;
   }
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
   platform::Ports ports = platform.ports();
   app::CBrevarkApp brevark(ports);
+  if (argc == 1) return tools::ReportEnvironment(ports, std::cout);
+  if (command == "--json") return tools::ReportEnvironmentJson(ports, std::cout);
   if (command == "--products") return tools::ReportProducts(ports, std::cout);
   if (command == "--settings") return tools::ReportSettings(ports, platform.machine(), std::cout);
   if (command == "--drivers") return tools::ReportDrivers(ports, std::cout);

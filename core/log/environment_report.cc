@@ -1,0 +1,90 @@
+#include "core/log/environment_report.h"
+
+#include "core/app/brevark_app.h"
+#include "core/app/library_level.h"
+#include "core/connect/connection_test.h"
+#include "core/odbcenv/driver_inventory.h"
+#include "core/products/fixed_text.h"
+#include "core/settings/settings_file.h"
+#include "core/settings/target_setting.h"
+#include "core/text/format.h"
+
+namespace brevark::log {
+
+using S = settings::CSQLConnectSetting;
+
+ReportLines StartTimeSection(platform::SystemFacts& system) {
+  const platform::LocalTime t = system.Now();
+  return {std::u16string(128, u'-'), u"開始時刻：",
+          text::Format(u"\t%d年%02d月%02d日 %02d:%02d", {t.year, t.month, t.day, t.hour, t.minute}),
+          u""};
+}
+
+std::u16string ProductLine(const products::tagProductsEx& product) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  std::u16string line = text::Format(u"\t%s(Ver.%s)", {products::FieldText(product.szDisplayName),
+                                                       products::FieldText(product.szVersion)});
+  line += connect::UsesCorvelSignIn(product) ? u"\tCorvel認証\t" : u"\tWindows認証\t";
+  line += text::Format(u"%s\t", {products::FieldText(product.szSqlServer)});
+  const app::Level level = app::GetConnectSettingSupport(product);
+  S::tagODBCDriver kind = S::ODBCDRIVER_DEFAULT;
+  if (level >= app::Level::SUPPORT_3_0_40) {
+    S setting;
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings, setting);
+    kind = odbcenv::DriverKindOf(setting);
+  }
+  if (kind == S::ODBCDRIVER_DEFAULT) {
+    const S::tagODBCDriver fallback =
+        odbcenv::GetDefaultDriverKind(app.ports(), level == app::Level::SUPPORT_4_0_5 ? 2 : 1);
+    line += text::Format(u"%s[デフォルト]", {settings::DriverName(fallback).value_or(u"")});
+  } else if (kind != S::ODBCDRIVER_UNKNOWN) {
+    line += settings::DriverName(kind).value_or(u"");
+  }
+  return line;
+}
+
+ReportLines ProductSection() {
+  ReportLines lines{u"製品："};
+  for (const products::CProduct& product : app::CBrevarkApp::Get().m_products) {
+    lines.push_back(ProductLine(product));
+  }
+  lines.push_back(u"");
+  return lines;
+}
+
+ReportLines DriverSection(platform::Odbc& odbc) {
+  ReportLines lines{u"ドライバー："};
+  std::vector<std::u16string> drivers;
+  (void)odbcenv::GetInstalledDrivers(odbc, drivers);
+  for (const std::u16string& name : drivers) lines.push_back(u"\t" + name);
+  lines.push_back(u"");
+  return lines;
+}
+
+ReportLines ConnectSettingsSection(platform::Ports& ports) {
+  ReportLines lines{u"接続設定："};
+  std::vector<S> stored;
+  (void)settings::LoadConnectSettingsRaw(ports, stored);
+  for (const S& s : stored) {
+    lines.push_back(text::Format(u"\t%s\t%s\t%s\t%s", {s.server(), s.instance(), s.driver(), s.protocol()}));
+  }
+  lines.push_back(u"");
+  return lines;
+}
+
+ReportLines SnacVersionSection(platform::Registry& registry) {
+  const std::optional<std::u16string> version = odbcenv::ReadSnacVersion(registry);
+  return {u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：",
+          version && !version->empty() ? u"\t" + *version : u"\t(None)", u""};
+}
+
+ReportLines EnvironmentReport(platform::Ports& ports) {
+  ReportLines lines;
+  for (ReportLines section : {StartTimeSection(ports.system), ProductSection(), DriverSection(ports.odbc),
+                              ConnectSettingsSection(ports), SnacVersionSection(ports.registry)}) {
+    lines.insert(lines.end(), section.begin(), section.end());
+  }
+  return lines;
+}
+
+}  // namespace brevark::log

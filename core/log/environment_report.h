@@ -1,0 +1,28 @@
+// The report of the machine's state that opens each start's log section: start time,
+// products, installed drivers, the settings file as stored, the Native Client version.
+// Each section is its lines; the log writes them, the report tool prints them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/products/product.h"
+#include "platform/ports.h"
+
+namespace brevark::log {
+
+using ReportLines = std::vector<std::u16string>;
+
+[[nodiscard]] ReportLines StartTimeSection(platform::SystemFacts& system);
+[[nodiscard]] ReportLines ProductSection();
+[[nodiscard]] ReportLines DriverSection(platform::Odbc& odbc);
+[[nodiscard]] ReportLines ConnectSettingsSection(platform::Ports& ports);
+[[nodiscard]] ReportLines SnacVersionSection(platform::Registry& registry);
+
+// One product's line: name and version, sign-in mode, server, driver.
+[[nodiscard]] std::u16string ProductLine(const products::tagProductsEx& product);
+
+// The five sections in the order a start writes them.
+[[nodiscard]] ReportLines EnvironmentReport(platform::Ports& ports);
+
+}  // namespace brevark::log

@@ -1,0 +1,95 @@
+#include "core/log/environment_report.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/brevark_dlg.h"
+#include "core/app/dialog_steps.h"
+#include "core/products/fixed_text.h"
+#include "core/settings/settings_file.h"
+#include "core/text/codepage.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/support/run_machine.h"
+
+namespace brevark::log {
+namespace {
+
+using S = settings::CSQLConnectSetting;
+
+TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
+  testing::TestApp machine;
+  EXPECT_EQ(EnvironmentReport(machine.ports()),
+            (ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
+                         u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
+                         u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
+}
+
+TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
+  testing::TestApp machine(testing::RunMachineIni());
+  testing::MachineBuilder files(machine.root());
+  struct Case {
+    std::string library;
+    std::u16string stored_driver;
+    std::optional<std::u16string> snac;
+    bool odbc17;
+    std::u16string driver_text;
+  };
+  const Case cases[] = {
+      {"kxl_1.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", true, u"SQL Server Native Client 10.0[デフォルト]"},
+      {"noversion.exe", u"SQL Native Client", std::nullopt, false, u"SQL Server[デフォルト]"},
+      {"kxl_2.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", false, u"ODBC Driver 17 for SQL Server"},
+      {"kxl_3.dll", u"", u"10.0.0.0", false, u"SQL Server Native Client 10.0[デフォルト]"},
+      {"kxl_4.dll", u"", std::nullopt, true, u"ODBC Driver 17 for SQL Server[デフォルト]"},
+      {"kxl_3.dll", u"ODBC Driver 18 for SQL Server", u"10.0.0.0", false, u""},
+  };
+  for (const Case& c : cases) {
+    testing::MachineBuilder registry(machine.root());
+    registry.Key(u"SOFTWARE\\Microsoft");
+    testing::SetSnacVersion(registry, c.snac);
+    registry.Build();
+    testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers() : std::vector<std::u16string>{});
+    files.Program(u"C:\\P\\KXL.dll", c.library);
+    files.File(u"C:\\P\\SETUP\\Setup.ini", "[LOGIN]\r\nMODE=1\r\n");
+    machine.app().library_levels.clear();
+    machine.app().m_settings = {S(u"SRV01", u"SQLEXPRESS")};
+    (void)machine.app().m_settings[0].SetDriver(c.stored_driver);
+    products::tagProductsEx product{};
+    (void)products::SetField(product.szExePath, u"C:\\P\\KX.EXE");
+    (void)products::SetField(product.szServerLongPath, u"C:\\P");
+    (void)products::SetField(product.szSqlServer, u"SRV01\\SQLEXPRESS");
+    (void)products::SetField(product.szDisplayName, u"会計XJ");
+    (void)products::SetField(product.szVersion, u"5.01");
+    EXPECT_EQ(ProductLine(product), u"\t会計XJ(Ver.5.01)\tCorvel認証\tSRV01\\SQLEXPRESS\t" + c.driver_text)
+        << c.library;
+  }
+  testing::RegisterOdbcDrivers({});
+}
+
+// What a real start writes: the report's lines, in code page 932 with CR LF.
+TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
+  testing::TestApp machine(testing::RunMachineIni());
+  testing::MachineBuilder builder(machine.root());
+  testing::AddRunProduct(builder, {.display_name = u"会計XJ 〜 😀"});  // characters cp932 lacks
+  testing::SetSnacVersion(builder, u"9.00.5000.00");
+  builder.Build();
+  testing::WriteSettings(machine, {{u"localhost", u"SQL Server"}, {u"SRV\"\\", u"Tab\there"}});
+  testing::RegisterOdbcDrivers({u"SQL Server", u"ドライバー"});
+  testing::FakeWindow window;
+  app::BrevarkSteps steps;
+  app::CBrevarkDlg dialog(machine.app(), window, steps);
+  ASSERT_TRUE(dialog.OnInitDialog());
+  const ReportLines lines = EnvironmentReport(machine.ports());
+  std::string expected;
+  for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
+  EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")), expected);
+  EXPECT_EQ(lines[5], u"\t会計XJ 〜 😀(Ver.5.01.03)\tWindows認証\tlocalhost\tSQL Server");
+  EXPECT_NE(expected.find("\t\x89\xEF\x8C\x76XJ ? ?(Ver.5.01.03)"), std::string::npos);
+  EXPECT_EQ(lines[8], u"\tSQL Server");
+  EXPECT_EQ(lines[9], u"\tドライバー");
+  EXPECT_EQ(lines[12], u"\tlocalhost\t\tSQL Server\t");
+  EXPECT_EQ(lines[13], u"\tSRV\"\\\t\tTab\there\t");
+  EXPECT_EQ(lines[16], u"\t9.00.5000.00");
+  testing::RegisterOdbcDrivers({});
+}
+
+}  // namespace
+}  // namespace brevark::log
