@@ -1,0 +1,68 @@
+# A user for the real window without a desktop: answers Yes, signs in with the demo
+# account, confirms the closing message, and saves a picture of every step. Source it
+# after xvfb.sh, with DISPLAY set; then: scripted_run PROGRAM PICTURES_DIR
+
+# focus_window ID: gives the window the keyboard (no window manager does it here).
+focus_window() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.3
+}
+
+# next_window: the id of the newest visible window of the program's that is not the main
+# window, waiting up to SECONDS for one; empty when none came.
+next_window() {
+  local main=$1 seconds=$2 id
+  for _ in $(seq $((seconds * 10))); do
+    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+      [ "$id" = "$main" ] && continue
+      local name
+      name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+      case "$name" in Brevark|brevark|Corvel*) echo "$id"; return 0 ;; esac
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+scripted_run() {
+  local program=$1 pictures=$2 step=1 main box name
+  mkdir -p "$pictures"
+  "$program" &
+  PROGRAM_PID=$!
+  main=$(wait_window "Brevark \\(Ver") || { echo "scripted user: no main window"; kill "$PROGRAM_PID"; return 1; }
+  while box=$(next_window "$main" 8); do
+    sleep 0.5
+    name=$(xdotool getwindowname "$box")
+    if [ "$step" -eq 1 ]; then
+      snap "$main" "$pictures/1-main-window.png"
+      step=2
+    fi
+    case "$name" in
+      Corvel*)
+        snap "$box" "$pictures/$step-sign-in.png"
+        echo "scripted user: signs in as kx_user"
+        focus_window "$box"
+        xdotool key shift+Tab ctrl+a
+        xdotool type --delay 20 kx_user
+        xdotool key Tab
+        xdotool type --delay 20 kx-pass
+        xdotool key Return
+        ;;
+      *)
+        snap "$box" "$pictures/$step-message.png"
+        echo "scripted user: answers the message box ($step)"
+        focus_window "$box"
+        xdotool key Return
+        ;;
+    esac
+    step=$((step + 1))
+    sleep 1
+  done
+  snap "$main" "$pictures/$step-finished.png"
+  echo "scripted user: the run has ended; closing the window"
+  focus_window "$main"
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+}
