@@ -3,14 +3,10 @@
 #include "core/text/format.h"
 
 namespace brevark::log {
-namespace {
-
 std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;
 }
-
-}  // namespace
 
 int SplitFolderChain(std::optional<std::u16string_view> path, std::vector<std::u16string>& list) {
   if (!path) return -1;

@@ -12,6 +12,9 @@
 
 namespace brevark::log {
 
+// The path without the backslashes at its end.
+[[nodiscard]] std::u16string_view WithoutTrailingBackslashes(std::u16string_view path);
+
 // Appends the folders of path, shallowest first (C:\A\B: C:\A, then C:\A\B). -1 for no path.
 [[nodiscard]] int SplitFolderChain(std::optional<std::u16string_view> path,
                                    std::vector<std::u16string>& list);

@@ -8,15 +8,6 @@
 #include "core/text/format.h"
 
 namespace brevark::log {
-namespace {
-
-std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
-  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
-  return path;
-}
-
-}  // namespace
-
 std::string LogLineBytes(std::u16string_view text) {
   text = text.substr(0, text.find(u'\0'));
   std::u16string line;

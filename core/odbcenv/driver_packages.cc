@@ -40,17 +40,7 @@ constexpr Package kSnac = {u"SQL Server Native Client", u"%s\\SNAC\\90SP4\\", u"
 std::optional<std::u16string> ProgramFolder() {
   const std::u16string path = app::CBrevarkApp::Get().ports().system.ProgramPath();
   if (path.empty() || path.size() > 260) return std::nullopt;
-  std::u16string_view rest = path;
-  std::u16string_view drive;
-  if (rest.size() >= 2 && rest[1] == u':') {
-    drive = rest.substr(0, 2);
-    rest.remove_prefix(2);
-  }
-  const std::size_t last = rest.find_last_of(u"\\/");
-  const std::u16string_view folder =
-      last == std::u16string_view::npos ? std::u16string_view() : rest.substr(0, last + 1);
-  if (folder.size() > 255) return std::nullopt;
-  return std::u16string(drive) + std::u16string(folder);
+  return DriveAndFolder(path, 255);
 }
 
 std::u16string InstallerOf(const Package& package, std::u16string_view program_folder) {

@@ -2,17 +2,21 @@
 
 namespace brevark::odbcenv {
 
-std::u16string WorkingFolderOf(std::u16string_view file) {
+std::optional<std::u16string> DriveAndFolder(std::u16string_view path, std::size_t max_folder) {
   std::u16string_view drive;
-  if (file.size() >= 2 && file[1] == u':') {
-    drive = file.substr(0, 2);
-    file.remove_prefix(2);
+  if (path.size() >= 2 && path[1] == u':') {
+    drive = path.substr(0, 2);
+    path.remove_prefix(2);
   }
-  const std::size_t last = file.find_last_of(u"\\/");
+  const std::size_t last = path.find_last_of(u"\\/");
   const std::u16string_view folder =
-      last == std::u16string_view::npos ? std::u16string_view() : file.substr(0, last + 1);
-  if (folder.size() > 256) return {};
+      last == std::u16string_view::npos ? std::u16string_view() : path.substr(0, last + 1);
+  if (folder.size() > max_folder) return std::nullopt;
   return std::u16string(drive) + std::u16string(folder);
+}
+
+std::u16string WorkingFolderOf(std::u16string_view file) {
+  return DriveAndFolder(file, 256).value_or(u"");
 }
 
 int ShellRun(platform::Shell& shell, app::MainWindow& window, std::u16string_view verb,

@@ -17,6 +17,11 @@ namespace brevark::odbcenv {
                            std::u16string_view verb, std::u16string_view file,
                            std::optional<std::u16string_view> parameters, bool wait);
 
+// The drive ("X:") and folder part (up to its last separator) of a path; nothing when the
+// folder part is longer than max_folder characters.
+[[nodiscard]] std::optional<std::u16string> DriveAndFolder(std::u16string_view path,
+                                                           std::size_t max_folder);
+
 // The folder the shell starts in: file's drive and folder part (its name is dropped), so
 // the parent of a folder given without a trailing backslash. Empty when a part does not
 // fit the runtime's buffers (3 characters of drive, 256 of folder).

@@ -14,11 +14,7 @@ namespace brevark::settings {
 namespace {
 
 constexpr std::size_t kValueBuffer = 260;
-
-std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
-  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
-  return path;
-}
+using log::WithoutTrailingBackslashes;
 
 std::u16string AppDataFolder(platform::SystemFacts& system) {
   const std::u16string folder = system.CommonAppDataFolder();

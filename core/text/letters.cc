@@ -40,7 +40,15 @@ std::u16string TrimRight(std::u16string_view text) {
   return std::u16string(text.substr(0, end));
 }
 
-std::u16string Trim(std::u16string_view text) { return TrimLeft(TrimRight(text)); }
+std::u16string_view TrimView(std::u16string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
+  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::u16string Trim(std::u16string_view text) { return std::u16string(TrimView(text)); }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   std::size_t i = 0;

@@ -10,6 +10,8 @@ namespace brevark::text {
 
 [[nodiscard]] bool IsWhiteSpace(char16_t c);
 [[nodiscard]] std::u16string Trim(std::u16string_view text);
+// Trim without a copy: the part of text between its white space.
+[[nodiscard]] std::u16string_view TrimView(std::u16string_view text);
 [[nodiscard]] std::u16string TrimLeft(std::u16string_view text);
 [[nodiscard]] std::u16string TrimRight(std::u16string_view text);
 

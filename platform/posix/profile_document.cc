@@ -8,13 +8,7 @@ namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
 
-std::u16string_view TrimView(std::u16string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text::IsWhiteSpace(text[begin])) ++begin;
-  while (end > begin && text::IsWhiteSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
+using text::TrimView;
 
 // The name of a section header line ("[name]"), or nothing for any other line.
 std::optional<std::u16string_view> SectionName(std::u16string_view line) {

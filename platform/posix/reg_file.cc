@@ -16,13 +16,7 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && text::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::u16string_view TrimView(std::u16string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text::IsWhiteSpace(text[begin])) ++begin;
-  while (end > begin && text::IsWhiteSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
+using text::TrimView;
 
 std::vector<std::uint8_t> Utf16LeBytes(std::u16string_view text, bool terminate) {
   std::vector<std::uint8_t> bytes;
