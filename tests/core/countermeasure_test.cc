@@ -40,14 +40,23 @@ class RunTest : public ::testing::Test {
     ::unsetenv("BREVARK_MACHINE");
   }
 
-  // Starts as the program does (log, discovery, settings) and handles the run message.
+  // Starts as the program does (log, discovery, settings, the report) and handles the run
+  // message.
   void Run() {
     builder_.Build();
     ASSERT_TRUE(dialog_.OnInitDialog());
+    report_ = FullLog();
+    ASSERT_EQ(report_.substr(0, 128), std::u16string(128, u'-'));
     OnRunCountermeasure(dialog_);
   }
-  std::u16string Log() {
+  std::u16string FullLog() {
     return text::FromCp932(testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  }
+  // What the run wrote after the start's report.
+  std::u16string Log() {
+    const std::u16string log = FullLog();
+    EXPECT_EQ(log.substr(0, report_.size()), report_);
+    return log.substr(report_.size());
   }
   std::vector<std::u16string> Messages() const {
     std::vector<std::u16string> texts;
@@ -76,6 +85,7 @@ class RunTest : public ::testing::Test {
   }
 
   testing::TestApp machine_;
+  std::u16string report_;
   testing::MachineBuilder builder_{machine_.root()};
   FakeWindow window_;
   BrevarkSteps steps_;
