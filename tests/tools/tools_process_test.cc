@@ -201,6 +201,29 @@ TEST_F(ToolsTest, ReportTestsAProductsConnectionThroughEachCandidate) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "drives/c/ProgramData/TARNIK"));
 }
 
+// unixODBC's trace, in a fresh process, shows the string that reached the driver. It masks
+// the start of PWD (up to the first ';'); the length and the rest show the whole braced
+// value arrived and no attribute was added.
+TEST_F(ToolsTest, TheDriverManagersTraceShowsTheStringThatReachedTheDriver) {
+  if (std::getenv("BREVARK_TEST_DATABASE") == nullptr) GTEST_SKIP() << "no test database";
+  BuildDatabaseProduct(dir_.path());
+  const auto trace = dir_.path() / "odbc.trace";
+  WriteFile(dir_.path() / "odbc/odbcinst.ini",
+            "[ODBC]\nTrace=Yes\nTraceFile=" + trace.string() + "\n\n" + ReadFile(dir_.path() / "odbc/odbcinst.ini"));
+  WriteFile(dir_.path() / "answers", "semi_user\na;UID=postgres;b\n");
+  const auto result = RunProcess(
+      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()}, Env());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  const std::string sent =
+      "DRIVER=SQL Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD={a;UID=postgres;b};"
+      "Database=XXCOMMON";
+  const std::string traced = ReadFile(trace);
+  EXPECT_NE(traced.find("Str In = [DRIVER=SQL Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD="),
+            std::string::npos) << traced.substr(0, 1500);
+  EXPECT_NE(traced.find("UID=postgres;b};Database=XXCOMMON][length = " + std::to_string(sent.size()) + "]"),
+            std::string::npos) << traced.substr(0, 1500);
+}
+
 // The report the tool prints is the log section a real start writes, then the assessment.
 TEST_F(ToolsTest, ReportPrintsWhatAStartLogsAndTheAssessment) {
   std::string ini = testing::RunMachineIni();
