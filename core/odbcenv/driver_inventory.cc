@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/products/registry_values.h"
 #include "core/text/format.h"
 #include "core/text/letters.h"
 #include "core/text/number.h"
@@ -56,13 +57,10 @@ bool IsDriverInstalled(platform::Odbc& odbc, int kind) {
 std::optional<std::u16string> ReadSnacVersion(platform::Registry& registry) {
   platform::RegistryKey key = 0;
   if (registry.OpenKey(u"SOFTWARE\\Microsoft\\SNAC", &key) != 0) return std::nullopt;
-  std::array<char16_t, 260> buffer{};
   // The value may take at most 260 bytes of the 260-character buffer.
-  const std::uint32_t result = registry.QueryValue(key, u"InstalledVersion", buffer.data(), 260);
+  std::optional<std::u16string> value = products::ReadText(registry, key, u"InstalledVersion", 260);
   registry.CloseKey(key);
-  if (result != 0) return std::nullopt;
-  const std::u16string_view text(buffer.data(), buffer.size());
-  return std::u16string(text.substr(0, text.find(u'\0')));
+  return value;
 }
 
 S::tagODBCDriver GetDefaultDriverKind(platform::Ports& ports, int mode) {

@@ -1,9 +1,8 @@
 #include "core/odbcenv/snac_repair.h"
 
-#include <array>
-
 #include "core/app/brevark_app.h"
 #include "core/odbcenv/shell_run.h"
+#include "core/products/registry_values.h"
 #include "core/settings/settings_file.h"
 #include "core/text/format.h"
 
@@ -14,12 +13,10 @@ using S = settings::CSQLConnectSetting;
 
 constexpr std::u16string_view kKey = u"SOFTWARE\\Microsoft\\SNAC";
 
+// A value of at most 260 bytes; one that cannot be read counts as empty.
 std::u16string ReadValue(platform::Registry& registry, platform::RegistryKey key,
                          std::u16string_view name) {
-  std::array<char16_t, 260> buffer{};
-  if (registry.QueryValue(key, name, buffer.data(), 260) != 0) return {};
-  const std::u16string_view text(buffer.data(), buffer.size());
-  return std::u16string(text.substr(0, text.find(u'\0')));
+  return products::ReadText(registry, key, name, 260).value_or(u"");
 }
 
 bool IsPlainVersion(std::u16string_view text) {

@@ -11,10 +11,12 @@
 
 namespace brevark::products {
 
-// A text value read into a buffer of 260 units: the text up to its terminator.
+// A text value read into a zeroed buffer of 260 units, allowing the value size_bytes of it:
+// the text up to its terminator.
 [[nodiscard]] std::optional<std::u16string> ReadText(platform::Registry& registry,
                                                      platform::RegistryKey key,
-                                                     std::u16string_view name);
+                                                     std::u16string_view name,
+                                                     std::uint32_t size_bytes = 520);
 
 // A number read into 4 bytes.
 [[nodiscard]] std::optional<std::uint32_t> ReadNumber(platform::Registry& registry,

@@ -14,7 +14,6 @@
 #include "core/text/codepage.h"
 #include "core/text/letters.h"
 #include "platform/posix/command_line.h"
-#include "platform/posix/file_io.h"
 #include "platform/posix/profile_document.h"
 
 extern char** environ;
@@ -94,24 +93,21 @@ bool OpenWithDesktop(const std::filesystem::path& path) {
 
 }  // namespace
 
-PosixShell::PosixShell(const Machine& machine, SystemFacts& system)
+PosixShell::PosixShell(const Machine& machine, PosixSystemFacts& system)
     : machine_(machine), system_(system) {
-  if (const auto bytes = ReadWholeFile(machine.MachineIni())) {
-    machine_ini_ = ProfileDocument::Parse(*bytes);
-    const auto answer = machine_ini_.Find(u"Elevation", u"Answer");
-    elevation_declined_ = answer && text::EqualsNoCase(*answer, u"decline");
-  }
+  const auto answer = system.machine_ini().Find(u"Elevation", u"Answer");
+  elevation_declined_ = answer && text::EqualsNoCase(*answer, u"decline");
 }
 
 std::filesystem::path PosixShell::OpenerFor(const std::filesystem::path& document) const {
   const std::u16string extension = text::FromUtf8(document.extension().string());
   if (extension.empty()) return {};
-  const auto opener = machine_ini_.Find(u"Open", extension);
+  const auto opener = system_.machine_ini().Find(u"Open", extension);
   return opener ? machine_.HostPath(*opener) : std::filesystem::path();
 }
 
 std::filesystem::path PosixShell::CommandInterpreter() const {
-  if (const auto named = machine_ini_.Find(u"Shell", u"CommandInterpreter")) {
+  if (const auto named = system_.machine_ini().Find(u"Shell", u"CommandInterpreter")) {
     return machine_.HostPath(*named);
   }
   std::error_code ec;

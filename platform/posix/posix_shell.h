@@ -15,7 +15,7 @@ namespace brevark::platform::posix {
 
 class PosixShell final : public Shell {
  public:
-  PosixShell(const Machine& machine, SystemFacts& system);
+  PosixShell(const Machine& machine, PosixSystemFacts& system);
 
   ShellResult Execute(std::u16string_view verb, std::u16string_view file,
                       std::u16string_view parameters,
@@ -29,8 +29,7 @@ class PosixShell final : public Shell {
   [[nodiscard]] std::filesystem::path CommandInterpreter() const;
 
   const Machine& machine_;
-  SystemFacts& system_;
-  ProfileDocument machine_ini_;
+  PosixSystemFacts& system_;
   bool elevation_declined_ = false;
 };
 

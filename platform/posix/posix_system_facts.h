@@ -23,6 +23,9 @@ class PosixSystemFacts final : public SystemFacts {
   LocalTime Now() override;
   std::u16string CommonAppDataFolder() override;
 
+  // The machine's machine.ini, read once; the shell takes its associations from it too.
+  [[nodiscard]] const ProfileDocument& machine_ini() const { return machine_ini_; }
+
  private:
   [[nodiscard]] std::optional<std::u16string> Stated(std::u16string_view key) const;
 

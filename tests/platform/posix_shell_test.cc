@@ -73,7 +73,8 @@ TEST_F(PosixShellTest, RefusesWhatCannotBeStarted) {
 TEST_F(PosixShellTest, ADeclinedElevationStartsNothing) {
   Program("tool.sh", "touch ran\n");
   WriteFile(dir_.path() / "machine.ini", "[Elevation]\r\nAnswer=decline\r\n");
-  PosixShell shell(machine_, facts_);
+  PosixSystemFacts facts(machine_);  // the machine's facts as they now stand
+  PosixShell shell(machine_, facts);
   EXPECT_FALSE(shell.Execute(u"runas", u"C:\\tool.sh", u"", u"C:\\").started);
   ShellResult open = shell.Execute(u"open", u"C:\\tool.sh", u"", u"C:\\");  // no elevation asked
   ASSERT_TRUE(open.started);

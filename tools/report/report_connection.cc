@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "core/app/brevark_app.h"
+#include "core/app/countermeasure.h"
 #include "core/app/library_level.h"
 #include "core/connect/connection_test.h"
 #include "core/odbcenv/driver_inventory.h"
@@ -43,15 +44,6 @@ std::string ReadLine(std::istream& in, bool terminal, bool hidden) {
   std::getline(in, line);
   if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return line;
-}
-
-std::vector<CSQLConnectSetting::tagODBCDriver> Candidates(app::Level level) {
-  using S = CSQLConnectSetting;
-  if (level == app::Level::SUPPORT_4_0_5) return {S::ODBCDRIVER_SQLNCLI10, S::ODBCDRIVER_SQLNCLI};
-  if (level >= app::Level::SUPPORT_3_0_40) {
-    return {S::ODBCDRIVER_ODBC17, S::ODBCDRIVER_SQLNCLI10, S::ODBCDRIVER_SQLNCLI};
-  }
-  return {S::ODBCDRIVER_SQLNCLI10, S::ODBCDRIVER_SQLNCLI};
 }
 
 }  // namespace
@@ -115,7 +107,7 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     }
     kinds.push_back(kind);
   } else {
-    kinds = Candidates(app::GetConnectSettingSupport(product));
+    kinds = app::CandidatesFor(app::GetConnectSettingSupport(product));
   }
 
   std::u16string user, password;
