@@ -1,56 +1,152 @@
 #include "platform/posix/file_io.h"
 
+#include <acl/libacl.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <random>
+#include <vector>
 
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  // Closes now, so the error of the close itself is seen.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
+constexpr std::size_t kSuffixLength = 6;
 
- private:
-  int fd_;
-};
+// Whether a user other than this one (and root) may add or replace names in the folder.
+bool OthersMayWrite(int folder) {
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return true;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+         (info.st_uid != ::geteuid() && info.st_uid != 0);
+}
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+bool IsAlphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix;
+  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kLetters[pick(generator)]);
+  return suffix;
+}
+
+// The replacement takes the old file's owner, group, mode and access list. false with
+// errno EPERM when this user may not give the file its owner or group.
+bool CopyOwnerAndRights(const struct stat& old, int from, int to) {
+  if (::fchown(to, old.st_uid, old.st_gid) != 0 || ::fchmod(to, old.st_mode & 07777) != 0) {
+    return false;
   }
-  return true;
+  acl_t acl = acl_get_fd(from);
+  if (acl == nullptr) return errno == ENOTSUP;  // a file system without access lists
+  const bool copied = acl_set_fd(to, acl) == 0;
+  acl_free(acl);
+  return copied;
 }
 
 }  // namespace
 
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) {
+    const int saved = errno;
+    ::close(fd_);
+    errno = saved;
+  }
+}
+
+int Descriptor::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int Descriptor::Close() {
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result;
+}
+
+Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode) {
+  const std::filesystem::path normal = path.lexically_normal();
+  if (!normal.is_absolute()) {
+    errno = EINVAL;
+    return Descriptor();
+  }
+  std::vector<std::string> names;
+  for (const std::filesystem::path& name : normal.relative_path()) {
+    if (!name.empty()) names.push_back(name.string());
+  }
+  if (names.empty()) return Descriptor(::open("/", flags | O_CLOEXEC));
+  // Folders on the way are opened as paths only, so search rights suffice, as for open(2).
+  Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  bool shared = false;
+  for (std::size_t i = 0; folder.valid(); ++i) {
+    shared = shared || OthersMayWrite(folder.get());
+    const int no_follow = shared ? O_NOFOLLOW : 0;
+    if (i + 1 < names.size()) {
+      folder = Descriptor(
+          ::openat(folder.get(), names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_follow));
+      continue;
+    }
+    Descriptor fd(::openat(folder.get(), names[i].c_str(),
+                           flags | O_CLOEXEC | O_NONBLOCK | no_follow, mode));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return Descriptor();
+    if (!S_ISREG(info.st_mode) && !((flags & O_DIRECTORY) != 0 && S_ISDIR(info.st_mode))) {
+      errno = EACCES;
+      return Descriptor();
+    }
+    if ((flags & O_NONBLOCK) == 0 && (flags & O_PATH) == 0) {
+      (void)::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+  }
+  return Descriptor();
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
+  const Descriptor fd = OpenGuarded(path, O_RDONLY);
+  if (!fd.valid()) return std::nullopt;
+  return ReadAll(fd.get());
+}
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadAll(int fd) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) return bytes;
@@ -58,27 +154,89 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   }
 }
 
-int ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : [] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  int error = 0;
-  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 ||
-      fd.Close() != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno != 0 ? errno : EIO;
-    ::unlink(temporary.c_str());
+FileReplacement::FileReplacement(const std::filesystem::path& path)
+    : name_(path.filename().string()) {
+  folder_ = OpenGuarded(path.parent_path(), O_RDONLY | O_DIRECTORY);
+  if (!folder_.valid() || name_.empty()) {
+    folder_error_ = folder_.valid() ? EINVAL : errno;
+    return;
+  }
+  // The file itself is never taken through a link: a rename would replace the link anyway.
+  existing_ = Descriptor(
+      ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!existing_.valid()) {
+    if (errno != ENOENT) error_ = errno;
+    return;
+  }
+  struct stat info {};
+  if (::fstat(existing_.get(), &info) != 0) {
+    error_ = errno;
+  } else if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+    error_ = EACCES;  // not a file, or read-only (which root could write regardless)
+  } else if (::flock(existing_.get(), LOCK_EX | LOCK_NB) != 0) {
+    error_ = errno;
+  }
+}
+
+int FileReplacement::Commit(std::string_view bytes) {
+  if (error_ != 0) return error_;
+  if (!folder_.valid()) return folder_error_;
+  RemoveLeftovers();
+  struct stat old {};
+  const bool exists = existing_.valid();
+  if (exists && ::fstat(existing_.get(), &old) != 0) return errno;
+  std::string temporary;
+  Descriptor fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+    temporary = "." + name_ + "." + RandomSuffix();
+    // A new file gets the rights the folder passes on: its default access list, or the umask.
+    fd = Descriptor(::openat(folder_.get(), temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             exists ? 0600 : 0666));
+    if (!fd.valid() && errno != EEXIST) return errno;
+  }
+  if (!fd.valid()) return EEXIST;
+  if (exists && !CopyOwnerAndRights(old, existing_.get(), fd.get())) {
+    const int error = errno;
+    (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
+    return error == EPERM ? RewriteInPlace(bytes) : error;
+  }
+  if (!WriteAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 || fd.Close() != 0 ||
+      ::renameat(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
     return error;
   }
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());  // the rename itself reaches the disk
+  (void)::fsync(folder_.get());  // the rename itself reaches the disk
   return 0;
+}
+
+// Only the owner or root can hand a file to its owner, so a user who may write somebody
+// else's file writes it in place: owner and rights stay, but a crash in the middle leaves
+// the file part written.
+int FileReplacement::RewriteInPlace(std::string_view bytes) {
+  if (!WriteAllAt(existing_.get(), bytes, 0) ||
+      ::ftruncate(existing_.get(), static_cast<off_t>(bytes.size())) != 0 ||
+      ::fsync(existing_.get()) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
+// Temporary files are made only by a writer that holds the file; one that was killed
+// leaves its copy behind, and the next writer takes it away.
+void FileReplacement::RemoveLeftovers() const {
+  const std::string prefix = "." + name_ + ".";
+  DIR* folder = ::fdopendir(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix)) continue;
+    bool suffix = true;
+    for (char c : name.substr(prefix.size())) suffix = suffix && IsAlphanumeric(c);
+    if (suffix) (void)::unlinkat(::dirfd(folder), entry->d_name, 0);
+  }
+  ::closedir(folder);
 }
 
 std::uint32_t WindowsErrorFromErrno(int error) {
@@ -86,11 +244,16 @@ std::uint32_t WindowsErrorFromErrno(int error) {
     case 0:
       return kErrorSuccess;
     case ENOENT:
+    case ENOTDIR:
       return kErrorPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
+    case ELOOP:  // a link where a file of ours should be
+    case ENXIO:  // a FIFO nobody reads
       return kErrorAccessDenied;
+    case EWOULDBLOCK:
+      return kErrorSharingViolation;
     case EEXIST:
       return kErrorAlreadyExists;
     case ENOSPC:

@@ -1,7 +1,14 @@
-// Whole-file reads and atomic replacement: the new contents go to a temporary file beside
-// the target, are flushed to disk and renamed over it, so a reader or a crash sees the old
+// Opening, reading and atomically replacing the machine's files.
+//
+// Folders that every local user may write (the log folder, Linkwright's folder) let any of
+// them put a link or a FIFO where Brevark expects its own file. So below a folder that
+// another user may write, no name is followed through a link, and no open ever waits: only
+// folders and regular files are opened at all. A replacement writes a temporary file beside
+// the target, flushes it and renames it over the target, so a reader or a crash sees the old
 // file or the new one, never a mix.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +18,64 @@
 
 namespace brevark::platform::posix {
 
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  int Release();
+  // Closes now, so the error of the close itself is seen.
+  int Close();
+
+ private:
+  int fd_;
+};
+
+// open(2) of an absolute path with the rule above; an invalid descriptor and errno on
+// failure (ELOOP for a link, EACCES for something that is neither file nor folder).
+[[nodiscard]] Descriptor OpenGuarded(const std::filesystem::path& path, int flags,
+                                     mode_t mode = 0);
+
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// 0, or the errno of the step that failed; the target is then untouched.
-[[nodiscard]] int ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// What is left to read of an open file; nothing when a read fails.
+[[nodiscard]] std::optional<std::string> ReadAll(int fd);
+
+// Writes every byte from offset on; false (errno set) when a write fails.
+[[nodiscard]] bool WriteAllAt(int fd, std::string_view bytes, off_t offset);
+
+// A file about to be replaced. It holds the folder open and the existing file (if any)
+// open for writing under an exclusive lock until it is destroyed, so a second writer, a
+// read-only file or one the user may not write is refused before anything is written.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::filesystem::path& path);
+
+  // 0 when the file may be replaced, else the errno of the refusal (EWOULDBLOCK: another
+  // writer holds it).
+  [[nodiscard]] int error() const { return error_; }
+
+  // Writes bytes in place of the file: the replacement keeps the old file's owner, group,
+  // mode and access list; a new file gets what the folder passes on. Left-over temporary
+  // files of earlier, interrupted replacements are removed first. 0 or the errno of the
+  // step that failed; the file is then untouched.
+  [[nodiscard]] int Commit(std::string_view bytes);
+
+ private:
+  [[nodiscard]] int RewriteInPlace(std::string_view bytes);
+  void RemoveLeftovers() const;
+
+  std::string name_;
+  Descriptor folder_;
+  Descriptor existing_;
+  int error_ = 0;
+  int folder_error_ = 0;
+};
 
 // The Windows error number for an errno.
 [[nodiscard]] std::uint32_t WindowsErrorFromErrno(int error);

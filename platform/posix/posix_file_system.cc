@@ -1,12 +1,14 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <acl/libacl.h>
+#include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
@@ -69,13 +71,17 @@ std::uint32_t PosixFileSystem::GetAttributes(std::u16string_view path) {
 
 bool PosixFileSystem::CreateFolder(std::u16string_view path, std::uint32_t* error) {
   const auto host = machine_.HostPath(path);
-  int result = host.empty() ? (errno = EINVAL, -1) : ::mkdir(host.c_str(), 0777);
+  const auto make = [&host] {
+    const Descriptor parent = OpenGuarded(host.parent_path(), O_PATH | O_DIRECTORY);
+    return parent.valid() ? ::mkdirat(parent.get(), host.filename().c_str(), 0777) : -1;
+  };
+  int result = host.empty() || !host.has_filename() ? (errno = EINVAL, -1) : make();
   const auto parsed = ParseWindowsPath(path);
   if (result != 0 && errno == ENOENT && parsed && parsed->kind == WindowsPath::Kind::kDrive &&
       parsed->components.size() == 1 && (parsed->drive | 0x20) == (system_drive_ | 0x20)) {
     std::error_code ec;
     std::filesystem::create_directories(host.parent_path(), ec);
-    result = ::mkdir(host.c_str(), 0777);
+    result = make();
   }
   const std::uint32_t windows_error = result == 0 ? kErrorSuccess : WindowsErrorFromErrno(errno);
   if (result != 0) SetLastError(windows_error);
@@ -84,11 +90,18 @@ bool PosixFileSystem::CreateFolder(std::u16string_view path, std::uint32_t* erro
 }
 
 bool PosixFileSystem::CopyNewFile(std::u16string_view from, std::u16string_view to) {
-  const auto source = machine_.HostPath(from);
-  const auto target = machine_.HostPath(to);
+  const auto source_path = machine_.HostPath(from);
+  const auto target_path = machine_.HostPath(to);
+  if (source_path.empty() || target_path.empty()) return false;
+  const Descriptor source = OpenGuarded(source_path, O_RDONLY);
+  if (!source.valid()) return false;
+  Descriptor target = OpenGuarded(target_path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (!target.valid()) return false;
+  const std::optional<std::string> bytes = ReadAll(source.get());
+  if (bytes && WriteAllAt(target.get(), *bytes, 0) && target.Close() == 0) return true;
   std::error_code ec;
-  return !source.empty() && !target.empty() &&
-         std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec) && !ec;
+  std::filesystem::remove(target_path, ec);  // no half copy stays behind
+  return false;
 }
 
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {
@@ -104,10 +117,19 @@ VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root
 
 AccessGrantResult PosixFileSystem::GrantEveryoneFullControl(std::u16string_view folder) {
   const auto host = machine_.HostPath(folder);
-  Acl access(acl_get_file(host.c_str(), ACL_TYPE_ACCESS));
+  const Descriptor fd = host.empty() ? Descriptor() : OpenGuarded(host, O_RDONLY | O_DIRECTORY);
+  if (!fd.valid()) return {-211, WindowsErrorFromErrno(errno)};
+  // The folder as opened, so that what is changed is the folder that was checked.
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd.get());
+  Acl access(acl_get_fd(fd.get()));
   if (access.get() == nullptr) return {-211, WindowsErrorFromErrno(errno)};
-  Acl inherited(acl_get_file(host.c_str(), ACL_TYPE_DEFAULT));
+  Acl inherited(acl_get_file(opened.c_str(), ACL_TYPE_DEFAULT));
   if (inherited.get() == nullptr) return {-221, WindowsErrorFromErrno(errno)};
+  const Acl access_before(acl_dup(access.get()));
+  const Acl inherited_before(acl_dup(inherited.get()));
+  if (access_before.get() == nullptr || inherited_before.get() == nullptr) {
+    return {-221, WindowsErrorFromErrno(errno)};
+  }
   if (acl_entries(inherited.get()) == 0) {
     // Nothing is inherited yet: what is created inside gets the folder's own rights.
     Acl copy(acl_dup(access.get()));
@@ -119,8 +141,14 @@ AccessGrantResult PosixFileSystem::GrantEveryoneFullControl(std::u16string_view 
       acl_valid(access.get()) != 0 || acl_valid(inherited.get()) != 0) {
     return {-243, WindowsErrorFromErrno(errno)};
   }
-  if (acl_set_file(host.c_str(), ACL_TYPE_ACCESS, access.get()) != 0 ||
-      acl_set_file(host.c_str(), ACL_TYPE_DEFAULT, inherited.get()) != 0) {
+  // Only the owner may change the lists; where they already grant it all there is nothing
+  // to change, and every other user of the folder succeeds as well.
+  if (acl_entries(inherited_before.get()) > 0 && acl_cmp(access.get(), access_before.get()) == 0 &&
+      acl_cmp(inherited.get(), inherited_before.get()) == 0) {
+    return {0, kErrorSuccess};
+  }
+  if (acl_set_fd(fd.get(), access.get()) != 0 ||
+      acl_set_file(opened.c_str(), ACL_TYPE_DEFAULT, inherited.get()) != 0) {
     return {-244, WindowsErrorFromErrno(errno)};
   }
   return {0, kErrorSuccess};

@@ -6,22 +6,24 @@
 
 #include <cerrno>
 
+#include "platform/posix/file_io.h"
+
 namespace brevark::platform::posix {
 
 bool PosixLogAppender::AppendExclusive(std::u16string_view file, std::string_view bytes) {
   const auto host = machine_.HostPath(file);
   if (host.empty()) return false;
-  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool written = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // The log folder is open to every user: a link or a FIFO there is not the log.
+  const Descriptor fd = OpenGuarded(host, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (!fd.valid()) return false;
+  bool written = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
   while (written && !bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t done = ::write(fd.get(), bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;
     written = done > 0;
     if (written) bytes.remove_prefix(static_cast<std::size_t>(done));
   }
-  ::close(fd);  // also releases the lock
-  return written;
+  return written;  // closing the file releases the lock
 }
 
 }  // namespace brevark::platform::posix

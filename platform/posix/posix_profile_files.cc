@@ -1,49 +1,10 @@
 #include "platform/posix/posix_profile_files.h"
 
-#include <fcntl.h>
-#include <cerrno>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
-namespace {
-
-// An exclusive lock on an existing file; acquired also when there is no file yet. A file
-// without write rights (read-only) is never acquired.
-class WriteLock {
- public:
-  explicit WriteLock(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) {
-      error_ = errno == ENOENT ? kErrorSuccess : WindowsErrorFromErrno(errno);
-      return;
-    }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || (info.st_mode & 0222) == 0) {
-      error_ = kErrorAccessDenied;
-    } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      error_ = kErrorSharingViolation;
-    }
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  ~WriteLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // 0 when acquired (also when there is no file yet), else why not.
-  [[nodiscard]] std::uint32_t error() const { return error_; }
-
- private:
-  int fd_;
-  std::uint32_t error_ = kErrorSuccess;
-};
-
-}  // namespace
 
 std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(
     const std::filesystem::path& host_path) {
@@ -90,9 +51,9 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
   if (host_path.empty()) return {false, 0};
   // Held for the replacement: another writer that holds the file makes this one fail, as
   // a file opened without sharing does.
-  const WriteLock lock(host_path);
-  if (lock.error() != kErrorSuccess) {
-    SetLastError(lock.error());
+  FileReplacement replacement(host_path);
+  if (replacement.error() != 0) {
+    SetLastError(WindowsErrorFromErrno(replacement.error()));
     return {false, 0};
   }
   const auto current = Load(host_path);
@@ -104,7 +65,7 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
       return {false, i};
     }
   }
-  if (const int error = ReplaceFileAtomically(host_path, document.Serialize()); error != 0) {
+  if (const int error = replacement.Commit(document.Serialize()); error != 0) {
     SetLastError(WindowsErrorFromErrno(error));
     return {false, entries.size()};
   }

@@ -218,6 +218,19 @@ std::string EncodeRegFile(std::u16string_view text, RegEncoding encoding) {
   return {};
 }
 
+bool CanHold(RegEncoding encoding, std::u16string_view text) {
+  switch (encoding) {
+    case RegEncoding::kUtf16Le:
+      return true;
+    case RegEncoding::kUtf8:
+    case RegEncoding::kUtf8WithBom:
+      return text::FromUtf8(text::ToUtf8(text)) == text;
+    case RegEncoding::kAnsi:
+      return text::FromCp932(text::ToCp932(text)) == text;
+  }
+  return false;
+}
+
 std::vector<RegLine> SplitRegLines(std::u16string_view text) {
   const std::vector<PhysicalLine> physical = SplitPhysicalLines(text);
   std::vector<RegLine> lines;

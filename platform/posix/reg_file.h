@@ -28,6 +28,8 @@ struct RegText {
 
 [[nodiscard]] RegText DecodeRegFile(std::string_view bytes);
 [[nodiscard]] std::string EncodeRegFile(std::u16string_view text, RegEncoding encoding);
+// Whether a file in this encoding can hold the text as it is.
+[[nodiscard]] bool CanHold(RegEncoding encoding, std::u16string_view text);
 
 // One statement of the file: continuation lines joined, with its physical line span.
 struct RegLine {

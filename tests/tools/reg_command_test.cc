@@ -34,6 +34,10 @@ TEST(RegCommand, RefusesEverythingElse) {
       u"/k reg add HKLM\\S /v N /t REG_SZ /d \"1\" /f",
       u"/c reg add HKCU\\S /v N /t REG_SZ /d \"1\" /f",            // another root
       u"/c reg add HKLM /v N /t REG_SZ /d \"1\" /f",               // the root itself
+      u"/c reg add HKLM\\ /v N /t REG_SZ /d \"1\" /f",
+      u"/c reg add HKLM\\\\ /v N /t REG_SZ /d \"1\" /f",
+      u"/c reg add HKLM\\S\\\\T /v N /t REG_SZ /d \"1\" /f",         // an empty name inside
+      u"/c reg add \"HKLM\\ \" /v N /t REG_SZ /d \"1\" /f",
       u"/c reg add HKLM\\S /v N /t REG_DWORD /d 1 /f",             // another type
       u"/c reg add HKLM\\S /v N /t REG_EXPAND_SZ /d \"1\" /f",
       u"/c reg add HKLM\\S /v N /t REG_SZ /d \"1\"",                // no /f

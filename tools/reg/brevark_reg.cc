@@ -27,6 +27,15 @@ int main(int argc, char** argv) {
   const auto& writes = std::get<std::vector<platform::posix::RegStringWrite>>(parsed);
   const platform::posix::Machine machine = platform::posix::Machine::FromEnvironment();
   const std::filesystem::path file = machine.RegistryFile();
+  std::error_code ec;
+  std::filesystem::create_directories(machine.root(), ec);
+  // Held from the read to the replacement, so no other writer's change is lost between.
+  platform::posix::FileReplacement replacement(file);
+  if (replacement.error() != 0) {
+    std::cerr << "brevark-reg: cannot write " << file.string() << ": "
+              << std::strerror(replacement.error()) << "\n";
+    return 5;
+  }
   std::error_code exists_error;
   const bool exists = std::filesystem::exists(file, exists_error);
   const std::optional<std::string> bytes =
@@ -36,14 +45,22 @@ int main(int argc, char** argv) {
               << "\n";
     return 4;
   }
-  if (!bytes->empty() && !platform::posix::DecodeRegFile(*bytes).has_header) {
+  const platform::posix::RegText current = platform::posix::DecodeRegFile(*bytes);
+  if (!bytes->empty() && !current.has_header) {
     std::cerr << "brevark-reg: " << file.string() << " is not a registry export; left as it is\n";
     return 4;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(machine.root(), ec);
-  if (const int error = platform::posix::ReplaceFileAtomically(
-          file, platform::posix::SetRegStrings(*bytes, writes));
+  for (const auto& write : writes) {
+    for (std::u16string_view part : {std::u16string_view(write.key), std::u16string_view(write.name),
+                                     std::u16string_view(write.data)}) {
+      if (!bytes->empty() && !platform::posix::CanHold(current.encoding, part)) {
+        std::cerr << "brevark-reg: refused: " << file.string() << " is in code page 932, which cannot hold \""
+                  << text::ToUtf8(part) << "\"; left as it is\n";
+        return 3;
+      }
+    }
+  }
+  if (const int error = replacement.Commit(platform::posix::SetRegStrings(*bytes, writes));
       error != 0) {
     std::cerr << "brevark-reg: cannot write " << file.string() << ": " << std::strerror(error)
               << "\n";

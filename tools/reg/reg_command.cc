@@ -1,5 +1,6 @@
 #include "tools/reg/reg_command.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/text/codepage.h"
@@ -31,12 +32,22 @@ std::vector<std::u16string_view> SplitCommands(std::u16string_view text) {
   return commands;
 }
 
+// The key path below HKLM, without trailing backslashes: nothing for the root itself or a
+// path with an empty or blank name in it.
 std::optional<std::u16string> MachineKey(std::u16string_view key) {
   for (std::u16string_view root : {u"HKLM\\", u"HKEY_LOCAL_MACHINE\\"}) {
-    if (key.size() > root.size() && text::EqualsNoCase(key.substr(0, root.size()), root)) {
-      std::u16string rest(key.substr(root.size()));
-      if (!text::Trim(rest).empty()) return rest;
+    if (key.size() <= root.size() || !text::EqualsNoCase(key.substr(0, root.size()), root)) {
+      continue;
     }
+    std::u16string_view rest = key.substr(root.size());
+    while (!rest.empty() && rest.back() == u'\\') rest.remove_suffix(1);
+    if (rest.empty()) return std::nullopt;
+    for (std::size_t start = 0; start <= rest.size();) {
+      const std::size_t end = std::min(rest.find(u'\\', start), rest.size());
+      if (text::Trim(rest.substr(start, end - start)).empty()) return std::nullopt;
+      start = end + 1;
+    }
+    return std::u16string(rest);
   }
   return std::nullopt;
 }
