@@ -150,7 +150,11 @@ ShellResult PosixShell::Execute(std::u16string_view verb, std::u16string_view fi
   const std::filesystem::path folder = machine_.HostPath(Expand(working_folder));
 
   std::vector<std::string> args;
-  if (elevate && ::geteuid() != 0) args.push_back("pkexec");
+  if (elevate) {
+    if (::geteuid() != 0) args.push_back("pkexec");
+    // pkexec clears the environment: the elevated program is told which machine it is on.
+    args.insert(args.end(), {"/usr/bin/env", "BREVARK_MACHINE=" + machine_.root().string()});
+  }
   if (!IsExecutableFile(host)) {
     const std::filesystem::path opener = OpenerFor(host);
     if (opener.empty()) return elevate ? ShellResult{} : ShellResult{OpenWithDesktop(host), nullptr};

@@ -108,6 +108,13 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn after round " << round;
   }
+  // The copies that killed writers left behind go with the next save.
+  ASSERT_TRUE(profiles_.WriteStrings(kFile, to_a).written);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Host().parent_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Setting.ini"});
 }
 
 }  // namespace
