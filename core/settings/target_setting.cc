@@ -70,6 +70,8 @@ int ApplyDriverToProduct(CSQLConnectSetting::tagODBCDriver kind, products::tagPr
   const int result = SaveConnectSettings(app.ports(), app.m_settings);
   if (result < 0) {
     app.m_log.WriteLine(text::Format(u"\t接続設定更新 失敗[%d]", {result}));
+    // What the products use is what is stored: the list must not claim the unsaved driver.
+    (void)LoadConnectSettings(app.ports(), app.m_settings);
     return result;
   }
   app.m_log.WriteLine(u"\t接続設定更新 成功");

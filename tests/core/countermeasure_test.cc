@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "core/app/assessment.h"
 #include "core/app/dialog_steps.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
@@ -121,6 +122,23 @@ TEST_F(RunTest, TheTypicalEvent) {
   ASSERT_EQ(Stored().size(), 1u);
   EXPECT_EQ(Stored()[0].server(), u"(local)");
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server Native Client 10.0");
+}
+
+TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
+  testing::AddRunProduct(builder_, {});
+  testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
+  testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
+  const auto settings = machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini");
+  std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+  window_.answers = {MessageAnswer::kYes};
+  Run();
+  EXPECT_NE(Log().find(u"\t接続設定更新 失敗[-3101]\r\n"), std::u16string::npos);
+  EXPECT_EQ(window_.rows[0].second,
+            u"接続設定を保存できませんでした。[-3101][5][SQL Server Native Client 10.0]");
+  EXPECT_EQ(Messages().back(), kFailed);
+  EXPECT_NE(window_.status, u"すべての製品で対策済みです。");
+  EXPECT_EQ(Stored()[0].driver(), u"SQL Server");
+  EXPECT_TRUE(IsAffected(machine_.app().m_products[0]));
 }
 
 TEST_F(RunTest, NoAnswerChangesNothing) {
