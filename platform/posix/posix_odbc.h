@@ -19,6 +19,9 @@ class PosixOdbc final : public Odbc {
   short Disconnect(OdbcHandle connection) override;
   void FreeConnect(OdbcHandle connection) override;
   void FreeEnv(OdbcHandle environment) override;
+
+ private:
+  std::filesystem::path installer_file_;
 };
 
 }  // namespace brevark::platform::posix

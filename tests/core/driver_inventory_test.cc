@@ -105,6 +105,12 @@ TEST(DriverInventory, AsksTheRealInstallerAfreshEveryTime) {
   testing::RegisterOdbcDrivers(many);
   EXPECT_EQ(GetInstalledDrivers(machine.ports().odbc, names), 0);
   EXPECT_EQ(names, many);
+  // Japanese names: 30,000 UTF-16 units, but 70,000 bytes of UTF-8 in the file.
+  many.clear();
+  for (int i = 0; i < 2000; ++i) many.push_back(text::Format(u"ドライバー名前テスト%04d", {i}));
+  testing::RegisterOdbcDrivers(many);
+  EXPECT_EQ(GetInstalledDrivers(machine.ports().odbc, names), 0);
+  EXPECT_EQ(names, many);
   testing::RegisterOdbcDrivers({});
 }
 

@@ -159,6 +159,16 @@ TEST_F(ToolsTest, ReportListsTheInstalledDriversInOrder) {
   EXPECT_EQ(result.out, "SQL Server\nドライバー 1\nODBC Driver 17 for SQL Server\n");
 }
 
+TEST_F(ToolsTest, AMachineWithoutDriversListsNoneOfTheHosts) {
+  TempDir host;
+  WriteFile(host.path() / "odbcinst.ini", "[Host Driver]\nDriver=/usr/lib/host.so\n");
+  auto environment = Env();
+  environment["ODBCSYSINI"] = host.path().string();  // the host's own configuration
+  const auto result = RunProcess(kReport, {"--drivers"}, environment);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
 // A product on the test database server, signing in with its own accounts.
 void BuildDatabaseProduct(const std::filesystem::path& root) {
   testing::MachineBuilder machine(root);
