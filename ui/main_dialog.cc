@@ -106,9 +106,11 @@ void MainDialog::SetupProductList() {
   products_->setSelectionMode(QAbstractItemView::SingleSelection);
   products_->setSelectionBehavior(QAbstractItemView::SelectRows);
   products_->setAllColumnsShowFocus(true);
-  // Grid lines between cells, as the report view draws them.
+  // Grid lines between cells, as the report view draws them. An item rule replaces the
+  // style's own drawing of the selection, so the selection's colours are named too.
   products_->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
 }
 
 void MainDialog::InsertProductRow(int row, std::u16string_view name) {

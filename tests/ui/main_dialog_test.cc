@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <ctime>
+#include <map>
 
 #include "platform/posix/posix_platform.h"
 #include "tests/support/temp_dir.h"
@@ -210,6 +212,35 @@ TEST_F(MainDialogTest, TheProductListHasItsTwoColumnsAndRows) {
   EXPECT_EQ(products->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
   EXPECT_EQ(products->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(products->columnWidth(0) + products->columnWidth(1), products->viewport()->width());
+}
+
+// A user clicks a failed product to read its message: the selected row must show it.
+TEST_F(MainDialogTest, ASelectedRowIsReadable) {
+  window_.SetupProductList();
+  window_.InsertProductRow(0, u"会計XJ");
+  window_.SetProductRowText(0, u"接続設定を保存できませんでした。[-3101][5]");
+  window_.FitProductColumns();
+  window_.show();
+  auto* products = Control<QTreeWidget>("1001");
+  products->setFocus();
+  products->setCurrentItem(products->topLevelItem(0));
+  ASSERT_TRUE(products->topLevelItem(0)->isSelected());
+  const QImage picture = products->viewport()->grab().toImage();
+  const QRect cell = products->visualItemRect(products->topLevelItem(0));
+  const auto lightness = [](QRgb pixel) { return qGray(pixel); };
+  std::map<int, int> counts;
+  for (int y = cell.top(); y <= cell.bottom(); ++y) {
+    for (int x = cell.left(); x <= cell.right(); ++x) ++counts[lightness(picture.pixel(x, y))];
+  }
+  const int background = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                           return a.second < b.second;
+                         })->first;
+  int contrasting = 0;
+  for (const auto& [light, count] : counts) {
+    if (std::abs(light - background) > 96) contrasting += count;
+  }
+  EXPECT_GT(contrasting, 50) << "the text of the selected row does not stand out";
+  window_.hide();
 }
 
 TEST_F(MainDialogTest, StatusLineAndCaptionAreTheCoresToSet) {
