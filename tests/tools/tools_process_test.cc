@@ -1,5 +1,7 @@
 // The tools as a support engineer runs them, as processes over a machine directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -15,6 +17,7 @@
 #include "tests/support/run_machine.h"
 #include "tests/support/run_process.h"
 #include "tests/support/sample_machines.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::tools {
@@ -67,7 +70,8 @@ TEST_F(ToolsTest, RegRefusesAndLeavesTheFileUntouched) {
         "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_DWORD /d 1 /f",
         "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f | calc",
         "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\"",
-        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f & del C:\\boot.ini"}) {
+        "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f & del C:\\boot.ini",
+        "/c reg add HKLM\\\\ /v N /t REG_SZ /d \"1\" /f"}) {
     const auto result = RunProcess(kReg, {parameters}, Env());
     EXPECT_NE(result.exit_code, 0) << parameters;
     EXPECT_NE(result.err.find("refused"), std::string::npos) << result.err;
@@ -78,6 +82,46 @@ TEST_F(ToolsTest, RegRefusesAndLeavesTheFileUntouched) {
       RunProcess(kReg, {"/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f"}, Env());
   EXPECT_NE(garbage.exit_code, 0);
   EXPECT_EQ(ReadFile(registry_), "garbage that is no export");
+}
+
+TEST_F(ToolsTest, RegRefusesWhatARegedit4FileCannotHold) {
+  const std::string before = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"A\"=\"1\"\r\n";
+  WriteFile(registry_, before);
+  const auto emoji =
+      RunProcess(kReg, {"/c reg add HKLM\\SOFTWARE\\X /v Emoji /t REG_SZ /d \"ü😀\" /f"}, Env());
+  EXPECT_EQ(emoji.exit_code, 3);
+  EXPECT_NE(emoji.err.find("code page 932"), std::string::npos) << emoji.err;
+  EXPECT_EQ(emoji.out, "");
+  EXPECT_EQ(ReadFile(registry_), before);
+  // What code page 932 has is written in it.
+  const auto japanese =
+      RunProcess(kReg, {"/c reg add HKLM\\SOFTWARE\\X /v Name /t REG_SZ /d \"髙橋①\" /f"}, Env());
+  EXPECT_EQ(japanese.exit_code, 0) << japanese.err;
+  EXPECT_NE(ReadFile(registry_).find("\"Name\"=\"\xFB\xFC\x8B\xB4\x87\x40\""), std::string::npos);
+}
+
+// brevark-reg replaces registry.reg as the profile files are replaced: who may use the file
+// stays as it was, and a file the user may not write is not replaced.
+TEST_F(ToolsTest, RegKeepsTheFilesOwnerAndRightsAndRefusesAFileItMayNotWrite) {
+  if (!testing::CanBecomeOtherUser()) GTEST_SKIP() << "needs root to become another user";
+  const std::string before = "Windows Registry Editor Version 5.00\r\n";
+  WriteFile(registry_, before);
+  testing::GiveToOtherUser(registry_);
+  ::chmod(registry_.c_str(), 0640);
+  const std::string command = "/c reg add HKLM\\SOFTWARE\\X /v N /t REG_SZ /d \"1\" /f";
+  ASSERT_EQ(RunProcess(kReg, {command}, Env()).exit_code, 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(registry_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, testing::OtherUserId());
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(::chown(registry_.c_str(), 0, 0), 0);
+  ::chmod(registry_.c_str(), 0644);
+  testing::LetEveryoneReach(dir_.path());
+  const std::string now = ReadFile(registry_);
+  const auto refused = RunProcess("/usr/sbin/runuser", {"-u", "nobody", "--", kReg, command}, Env());
+  EXPECT_EQ(refused.exit_code, 5) << refused.err;
+  EXPECT_EQ(ReadFile(registry_), now);
 }
 
 TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
