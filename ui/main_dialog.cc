@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,6 +19,10 @@
 
 namespace brevark::ui {
 namespace {
+
+// What the window tells the user, for support engineers and end-to-end tests; off unless
+// QT_LOGGING_RULES="brevark.window.info=true".
+Q_LOGGING_CATEGORY(kWindowTrace, "brevark.window", QtWarningMsg)
 
 QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -84,6 +89,7 @@ app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
   QMessageBox box(this);
   box.setWindowTitle(caption ? ToQString(*caption) : QApplication::applicationName());
   box.setText(ToQString(text));
+  qCInfo(kWindowTrace).noquote() << "message:" << box.text();
   box.setIcon(icon == app::MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon);
   if (buttons == app::MessageButtons::kYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -97,7 +103,10 @@ app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
   return app::MessageAnswer::kOk;
 }
 
-void MainDialog::SetStatusText(std::u16string_view text) { status_->setText(ToQString(text)); }
+void MainDialog::SetStatusText(std::u16string_view text) {
+  status_->setText(ToQString(text));
+  qCInfo(kWindowTrace).noquote() << "status:" << status_->text();
+}
 
 void MainDialog::SetupProductList() {
   products_->clear();
