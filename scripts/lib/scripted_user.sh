@@ -24,6 +24,15 @@ next_window() {
   return 1
 }
 
+# move_aside BOX MAIN: moves a box off the main window. Without a compositor the part of
+# a window that another window covers is black in its picture.
+move_aside() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  xdotool windowmove --sync "$1" $((X + WIDTH + 40)) "$Y" 2>/dev/null || xdotool windowmove "$1" $((X + WIDTH + 40)) "$Y"
+  sleep 0.3
+}
+
 scripted_run() {
   local program=$1 pictures=$2 step=1 main box name
   mkdir -p "$pictures"
@@ -34,6 +43,7 @@ scripted_run() {
     sleep 0.5
     name=$(xdotool getwindowname "$box")
     if [ "$step" -eq 1 ]; then
+      move_aside "$box" "$main"
       snap "$main" "$pictures/1-main-window.png"
       step=2
     fi
