@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
@@ -120,13 +122,21 @@ TEST_F(ApplyDriverTest, KeepsTheProtocolAndAddsAProductWithoutSetting) {
   EXPECT_EQ(Row(stored[2]), u"NEWSRV||SQL Native Client|");
 }
 
-TEST_F(ApplyDriverTest, AFailedSaveIsLoggedAndTheListKeepsTheNewDriver) {
+// The settings list afterwards is what the file holds, so nothing that reads it takes the
+// unsaved driver for the product's.
+TEST_F(ApplyDriverTest, AFailedSaveIsLoggedAndTheListKeepsWhatIsStored) {
   std::filesystem::permissions(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
                                std::filesystem::perms::owner_read);
   EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")), -3101);
   EXPECT_EQ(Log(), text::ToCp932(u"\t接続設定更新[SRV01\tINST\tODBC Driver 17 for SQL Server\ttcp]\r\n"
                                  u"\t接続設定更新 失敗[-3101]\r\n"));
-  EXPECT_EQ(machine_.app().m_settings.back().driver(), u"ODBC Driver 17 for SQL Server");
+  std::vector<S> stored;
+  (void)LoadConnectSettings(machine_.ports(), stored);
+  std::vector<std::u16string> rows, kept;
+  for (const S& setting : stored) rows.push_back(Row(setting));
+  for (const S& setting : machine_.app().m_settings) kept.push_back(Row(setting));
+  EXPECT_EQ(kept, rows);
+  EXPECT_NE(std::find(kept.begin(), kept.end(), u"SRV01|INST|SQL Server|tcp"), kept.end());
 }
 
 }  // namespace
