@@ -8,7 +8,7 @@
 
 #include "core/text/codepage.h"
 #include "core/text/format.h"
-#include "platform/posix/pe_version_reader.h"
+#include "platform/common/pe_version_reader.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_version_resources.h"
@@ -117,7 +117,7 @@ void VersionOfLargeFile(benchmark::State& state) {
   for (auto _ : state) {
     platform::posix::FileByteSource source(file);
     platform::VersionResource resource;
-    benchmark::DoNotOptimize(platform::posix::ReadPeVersionResource(source, &resource));
+    benchmark::DoNotOptimize(platform::ReadPeVersionResource(source, &resource));
     read = source.bytes_read();
   }
   state.counters["bytes_read"] = static_cast<double>(read);

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/posix/profile_document.h"
+#include "platform/common/profile_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using brevark::platform::posix::ProfileDocument;
+  using brevark::platform::ProfileDocument;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ProfileDocument doc = ProfileDocument::Parse(bytes);
   (void)doc.Find(u"Linkwright", u"Count");

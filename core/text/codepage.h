@@ -9,7 +9,8 @@ namespace brevark::text {
 
 // A character that code page 932 cannot hold, an unpaired surrogate among them, becomes '?'.
 [[nodiscard]] std::string ToCp932(std::u16string_view text);
-// A byte sequence that is not code page 932 becomes U+FFFD.
+// A byte sequence that is not code page 932 becomes a replacement character: U+FFFD, or
+// with Windows' own table code page 932's default character U+30FB.
 [[nodiscard]] std::u16string FromCp932(std::string_view bytes);
 
 // Unpaired surrogates and malformed UTF-8 become U+FFFD.

@@ -1,32 +1,13 @@
 #include "core/text/letters.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 namespace brevark::text {
-namespace {
 
-// Reads the code point at i (an unpaired surrogate is its own code point) and advances i.
-UChar32 NextCodePoint(std::u16string_view text, std::size_t& i) {
-  UChar32 c = text[i++];
-  if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
-    c = U16_GET_SUPPLEMENTARY(c, text[i++]);
-  }
-  return c;
+// Unicode's White_Space property, a fixed list.
+bool IsWhiteSpace(char16_t c) {
+  return (c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0 ||
+         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
 }
-
-void Append(std::u16string& out, UChar32 c) {
-  if (c <= 0xFFFF) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-    out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-  }
-}
-
-}  // namespace
-
-bool IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
 
 std::u16string TrimLeft(std::u16string_view text) {
   std::size_t begin = 0;
@@ -49,34 +30,5 @@ std::u16string_view TrimView(std::u16string_view text) {
 }
 
 std::u16string Trim(std::u16string_view text) { return std::u16string(TrimView(text)); }
-
-int CompareNoCase(std::u16string_view a, std::u16string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    const UChar32 ca = u_foldCase(NextCodePoint(a, i), U_FOLD_CASE_DEFAULT);
-    const UChar32 cb = u_foldCase(NextCodePoint(b, j), U_FOLD_CASE_DEFAULT);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-std::u16string FoldCase(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    Append(out, u_foldCase(NextCodePoint(text, i), U_FOLD_CASE_DEFAULT));
-  }
-  return out;
-}
-
-std::u16string ToUpper(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) Append(out, u_toupper(NextCodePoint(text, i)));
-  return out;
-}
 
 }  // namespace brevark::text

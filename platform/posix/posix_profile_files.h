@@ -10,7 +10,7 @@
 
 #include "platform/posix/file_signature.h"
 #include "platform/posix/machine.h"
-#include "platform/posix/profile_document.h"
+#include "platform/common/profile_document.h"
 #include "platform/profile_files.h"
 
 namespace brevark::platform::posix {

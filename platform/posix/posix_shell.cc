@@ -13,8 +13,8 @@
 
 #include "core/text/codepage.h"
 #include "core/text/letters.h"
-#include "platform/posix/command_line.h"
-#include "platform/posix/profile_document.h"
+#include "platform/common/command_line.h"
+#include "platform/common/profile_document.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/posix/machine.h"
-#include "platform/posix/profile_document.h"
+#include "platform/common/profile_document.h"
 #include "platform/system_facts.h"
 
 namespace brevark::platform::posix {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/posix/machine.h"
-#include "platform/posix/pe_version_reader.h"
+#include "platform/common/pe_version_reader.h"
 #include "platform/version_resources.h"
 
 namespace brevark::platform::posix {

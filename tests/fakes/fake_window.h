@@ -2,7 +2,11 @@
 // questions with what the test says.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <poll.h>
+#endif
 
 #include <deque>
 #include <string>
@@ -61,8 +65,12 @@ class FakeWindow final : public app::MainWindow {
   bool WaitForEnd(platform::StartedProcess& process) override {
     if (process.exit_notifier() < 0) return false;
     while (!process.HasEnded()) {
+#ifdef _WIN32
+      ::WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(process.exit_notifier())), 1000);
+#else
       pollfd fd{process.exit_notifier(), POLLIN, 0};
       ::poll(&fd, 1, 1000);
+#endif
     }
     return true;
   }

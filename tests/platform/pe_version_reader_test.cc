@@ -1,4 +1,4 @@
-#include "platform/posix/pe_version_reader.h"
+#include "platform/common/pe_version_reader.h"
 
 #include <gtest/gtest.h>
 

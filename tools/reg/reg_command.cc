@@ -5,13 +5,13 @@
 
 #include "core/text/codepage.h"
 #include "core/text/letters.h"
-#include "platform/posix/command_line.h"
+#include "platform/common/command_line.h"
 
 namespace brevark::tools {
 namespace {
 
 using platform::posix::RegStringWrite;
-using platform::posix::SplitArguments;
+using platform::SplitArguments;
 
 // Characters that make the interpreter do more than run the commands: pipes,
 // redirections, escapes, variable references, line breaks.

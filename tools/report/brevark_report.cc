@@ -1,7 +1,5 @@
-// brevark-report: prints what Brevark sees on the machine BREVARK_MACHINE names, and
-// changes nothing.
-#include <unistd.h>
-
+// brevark-report: prints what Brevark sees on the PC (on Linux the machine directory that
+// BREVARK_MACHINE names), and changes nothing.
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -9,10 +7,10 @@
 #include "build_version.h"
 #include "core/app/brevark_app.h"
 #include "core/text/codepage.h"
-#include "platform/posix/posix_platform.h"
-#include "platform/posix/windows_path.h"
+#include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
 #include "tools/report/report_environment.h"
+#include "tools/report/report_host.h"
 #include "tools/report/report_products.h"
 #include "tools/report/report_registry.h"
 #include "tools/report/report_settings.h"
@@ -30,16 +28,8 @@ constexpr std::string_view kUsage =
     "                                         --products lists them) through DRIVER or each candidate\n"
     "       brevark-report --version FILE     a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
-    "BREVARK_MACHINE names the machine directory. FILE is a Windows path of the machine\n"
-    "(C:\\..., \\\\SRV\\share\\...) or a path on this host.\n";
-
-// A host path becomes its Windows path on the machine (below Z: outside of it).
-std::u16string WindowsPathArgument(const brevark::platform::posix::Machine& machine,
-                                   std::string_view argument) {
-  std::u16string text = brevark::text::FromUtf8(argument);
-  if (brevark::platform::posix::ParseWindowsPath(text)) return text;
-  return machine.WindowsPathOf(std::filesystem::path(argument));
-}
+    "FILE is a Windows path (C:\\..., \\\\SRV\\share\\...). On Linux BREVARK_MACHINE names the\n"
+    "machine directory, and FILE may also be a path on this host.\n";
 
 }  // namespace
 
@@ -54,23 +44,22 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  platform::posix::PosixPlatform platform(
-      platform::posix::Machine::FromEnvironment(),
+  const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
-  platform::Ports ports = platform.ports();
+  platform::Ports ports = host->ports();
   app::CBrevarkApp brevark(ports);
   if (argc == 1) return tools::ReportEnvironment(ports, std::cout);
   if (command == "--json") return tools::ReportEnvironmentJson(ports, std::cout);
   if (command == "--products") return tools::ReportProducts(ports, std::cout);
-  if (command == "--settings") return tools::ReportSettings(ports, platform.machine(), std::cout);
+  if (command == "--settings") return tools::ReportSettings(*host, std::cout);
   if (command == "--drivers") return tools::ReportDrivers(ports, std::cout);
   if (command == "--test") {
     const std::string driver = argc == 4 ? argv[3] : "";
     return tools::ReportTestConnection(ports, argv[2], argc == 4 ? &driver : nullptr, std::cin,
-                                       ::isatty(STDIN_FILENO) != 0, std::cout);
+                                       tools::InputIsTerminal(), std::cout);
   }
   if (command == "--version") {
-    return tools::ReportVersion(ports.versions, WindowsPathArgument(platform.machine(), argv[2]),
+    return tools::ReportVersion(ports.versions, host->FileArgument(argv[2]),
                                 std::cout);
   }
   return tools::ReportRegistry(ports.registry, text::FromUtf8(argv[2]), std::cout);

@@ -1,8 +1,5 @@
 #include "tools/report/report_connection.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <charconv>
 
 #include "core/app/brevark_app.h"
@@ -14,6 +11,7 @@
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
+#include "tools/report/console_input.h"
 
 namespace brevark::tools {
 namespace {
@@ -33,16 +31,10 @@ bool Mentions(std::u16string_view message, std::initializer_list<std::u16string_
 
 // Reads one line; on a terminal without echoing it.
 std::string ReadLine(std::istream& in, bool terminal, bool hidden) {
-  termios saved{};
-  const bool quiet = terminal && hidden && ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (quiet) {
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-  }
+  const bool quiet = terminal && hidden && SetInputEcho(false);
   std::string line;
   std::getline(in, line);
-  if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (quiet) SetInputEcho(true);
   return line;
 }
 

@@ -1,7 +1,6 @@
 #include "tools/report/report_settings.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
@@ -22,8 +21,8 @@ void PrintList(const char* title, const std::vector<settings::CSQLConnectSetting
 
 }  // namespace
 
-int ReportSettings(platform::Ports& ports, const platform::posix::Machine& machine,
-                   std::ostream& out) {
+int ReportSettings(ReportHost& host, std::ostream& out) {
+  platform::Ports ports = host.ports();
   out << "Settings file: " << text::ToUtf8(settings::GetConnectSettingPath(ports.system)) << "\n";
   std::vector<settings::CSQLConnectSetting> list;
   (void)settings::LoadConnectSettingsRaw(ports, list);
@@ -33,11 +32,7 @@ int ReportSettings(platform::Ports& ports, const platform::posix::Machine& machi
 
   const std::u16string backups = settings::GetSettingsBackupFolder(ports.system);
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(machine.HostPath(backups), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    names.push_back(it->path().filename().string());
-  }
+  for (const std::u16string& name : host.FolderNames(backups)) names.push_back(text::ToUtf8(name));
   std::sort(names.begin(), names.end());
   out << "Copies kept before changes, in " << text::ToUtf8(backups) << " (" << names.size() << "):\n";
   for (const std::string& name : names) out << "  " << name << "\n";

@@ -5,11 +5,10 @@
 #include <ostream>
 
 #include "platform/ports.h"
-#include "platform/posix/machine.h"
+#include "tools/report/report_host.h"
 
 namespace brevark::tools {
 
-int ReportSettings(platform::Ports& ports, const platform::posix::Machine& machine,
-                   std::ostream& out);
+int ReportSettings(ReportHost& host, std::ostream& out);
 
 }  // namespace brevark::tools

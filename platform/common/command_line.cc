@@ -1,6 +1,6 @@
-#include "platform/posix/command_line.h"
+#include "platform/common/command_line.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 std::vector<std::u16string> SplitArguments(std::u16string_view command) {
   std::vector<std::u16string> args;
@@ -66,4 +66,4 @@ std::u16string ExpandReferences(
   return out;
 }
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

@@ -9,7 +9,7 @@
 
 #include "platform/version_resources.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 class ByteSource {
  public:
@@ -36,4 +36,4 @@ class MemoryByteSource final : public ByteSource {
 // The version block (VS_VERSIONINFO) alone.
 [[nodiscard]] int ParseVersionBlock(std::span<const std::uint8_t> block, VersionResource* out);
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

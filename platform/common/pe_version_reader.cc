@@ -1,4 +1,4 @@
-#include "platform/posix/pe_version_reader.h"
+#include "platform/common/pe_version_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 namespace {
 
 constexpr std::uint32_t kResourceDirectoryIndex = 2;
@@ -282,4 +282,4 @@ int ReadPeVersionResource(ByteSource& source, VersionResource* out) {
   return ParseVersionBlock(located.block, out);
 }
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

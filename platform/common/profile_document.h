@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 enum class ProfileEncoding { kAnsi, kUtf16Le };
 
@@ -62,4 +62,4 @@ class ProfileDocument {
   std::unordered_map<std::u16string, std::size_t> sections_by_name_;  // folded, first wins
 };
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

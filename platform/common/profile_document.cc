@@ -1,9 +1,9 @@
-#include "platform/posix/profile_document.h"
+#include "platform/common/profile_document.h"
 
 #include "core/text/codepage.h"
 #include "core/text/letters.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
@@ -195,4 +195,4 @@ std::string ProfileDocument::Serialize() const {
   return bytes;
 }
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

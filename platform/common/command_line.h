@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 // The arguments of a command line as the Windows runtime splits it (CommandLineToArgvW).
 [[nodiscard]] std::vector<std::u16string> SplitArguments(std::u16string_view command);
@@ -18,4 +18,4 @@ namespace brevark::platform::posix {
     std::u16string_view text,
     const std::function<std::optional<std::u16string>(std::u16string_view)>& lookup);
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

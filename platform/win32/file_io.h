@@ -1,0 +1,44 @@
+// Opening and atomically replacing files on Windows. A reparse point (a symbolic link, a
+// junction) or anything but a file on disk where Brevark expects its own file is never
+// opened for use: the log folder and Linkwright's folder are open to every user.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/handle.h"
+
+namespace brevark::platform::win32 {
+
+// CreateFileW that refuses a reparse point and what is not a disk file (a pipe, a device)
+// with ERROR_ACCESS_DENIED; an invalid handle and the last error set on failure.
+[[nodiscard]] Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share,
+                                   DWORD disposition);
+
+[[nodiscard]] std::optional<std::string> ReadWholeFile(std::u16string_view path);
+
+// A file about to be replaced, held open (and so locked against other writers) until the
+// replacement. The replacement keeps the file's access list and owner (ReplaceFileW);
+// left-over temporary files of interrupted replacements are removed first.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::u16string_view path);
+  // 0, or the system error that refuses the replacement (a read-only file, one that another
+  // writer holds, a reparse point).
+  [[nodiscard]] DWORD error() const { return error_; }
+  // 0 or the system error of the failed step; the file is then as it was.
+  [[nodiscard]] DWORD Commit(std::string_view bytes);
+
+ private:
+  void RemoveLeftovers() const;
+
+  std::wstring path_;
+  std::wstring folder_;
+  std::wstring name_;
+  Handle existing_;
+  DWORD error_ = 0;
+};
+
+}  // namespace brevark::platform::win32

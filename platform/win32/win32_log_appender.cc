@@ -1,0 +1,22 @@
+#include "platform/win32/win32_log_appender.h"
+
+#include "platform/win32/file_io.h"
+
+namespace brevark::platform::win32 {
+
+bool Win32LogAppender::AppendExclusive(std::u16string_view file, std::string_view bytes) {
+  // No sharing: while another process holds the file, the open fails and the line is lost.
+  const Handle log = OpenPlainFile(file, FILE_APPEND_DATA, 0, OPEN_ALWAYS);
+  if (!log.valid()) return false;
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (::WriteFile(log.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0 ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace brevark::platform::win32

@@ -1,0 +1,85 @@
+#include "platform/win32/win32_profile_files.h"
+
+#include <windows.h>
+
+#include "platform/last_error.h"
+#include "platform/win32/file_io.h"
+#include "platform/win32/wide.h"
+#include "platform/windows_errors.h"
+
+namespace brevark::platform::win32 {
+namespace {
+
+std::uint64_t Join(DWORD high, DWORD low) { return static_cast<std::uint64_t>(high) << 32 | low; }
+
+}  // namespace
+
+std::optional<Win32ProfileFiles::Signature> Win32ProfileFiles::SignatureOf(std::u16string_view file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(Wide(file).c_str(), GetFileExInfoStandard, &data) == 0) {
+    return std::nullopt;
+  }
+  return Signature{Join(data.nFileSizeHigh, data.nFileSizeLow),
+                   Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
+                   Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime)};
+}
+
+std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_view file) {
+  const std::u16string key(file);
+  const std::optional<Signature> signature = SignatureOf(file);
+  if (!signature) {
+    cache_.erase(key);
+    return nullptr;
+  }
+  if (const auto found = cache_.find(key); found != cache_.end() && found->second.signature == *signature) {
+    return found->second.document;
+  }
+  const std::optional<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) return nullptr;
+  auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
+  if (SignatureOf(file) == signature) cache_[key] = Cached{*signature, document};
+  return document;
+}
+
+std::u16string Win32ProfileFiles::GetString(std::u16string_view section, std::u16string_view key,
+                                            std::u16string_view fallback, std::size_t size,
+                                            std::u16string_view file) {
+  if (size == 0) return {};
+  const auto document = Load(file);
+  std::optional<std::u16string_view> value;
+  if (document) value = document->Find(section, key);
+  return std::u16string(value.value_or(fallback).substr(0, size - 1));
+}
+
+std::vector<std::u16string> Win32ProfileFiles::SectionNames(std::u16string_view file) {
+  const auto document = Load(file);
+  return document ? document->SectionNames() : std::vector<std::u16string>();
+}
+
+ProfileWriteResult Win32ProfileFiles::WriteStrings(std::u16string_view file,
+                                                   std::span<const ProfileEntry> entries) {
+  FileReplacement replacement(file);
+  if (replacement.error() != 0) {
+    SetLastError(replacement.error());
+    return {false, 0};
+  }
+  const auto current = Load(file);
+  if (!current && SignatureOf(file)) {
+    SetLastError(kErrorAccessDenied);
+    return {false, 0};
+  }
+  ProfileDocument document = current ? *current : ProfileDocument();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) {
+      SetLastError(kErrorInvalidParameter);
+      return {false, i};
+    }
+  }
+  if (const DWORD error = replacement.Commit(document.Serialize()); error != 0) {
+    SetLastError(error);
+    return {false, entries.size()};
+  }
+  return {true, entries.size()};
+}
+
+}  // namespace brevark::platform::win32

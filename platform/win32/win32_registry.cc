@@ -1,0 +1,77 @@
+#include "platform/win32/win32_registry.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/wide.h"
+
+namespace brevark::platform::win32 {
+namespace {
+
+static_assert(sizeof(HKEY) <= sizeof(RegistryKey), "a key handle is handed over as a number");
+
+HKEY Handle(RegistryKey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+
+}  // namespace
+
+std::uint32_t Win32Registry::OpenKey(std::u16string_view path, RegistryKey* key) {
+  HKEY opened = nullptr;
+  const LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
+                                         KEY_READ | KEY_WOW64_32KEY, &opened);
+  if (status == ERROR_SUCCESS) *key = static_cast<RegistryKey>(reinterpret_cast<std::uintptr_t>(opened));
+  return static_cast<std::uint32_t>(status);
+}
+
+std::uint32_t Win32Registry::EnumKey(RegistryKey key, std::uint32_t index, std::uint32_t capacity,
+                                     std::u16string* name) {
+  std::vector<wchar_t> buffer(capacity + 1, L'\0');
+  DWORD size = capacity;
+  const LSTATUS status =
+      ::RegEnumKeyExW(Handle(key), index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+  if (status == ERROR_SUCCESS) *name = FromWide(std::wstring_view(buffer.data(), size));
+  return static_cast<std::uint32_t>(status);
+}
+
+std::uint32_t Win32Registry::QueryValue(RegistryKey key, std::u16string_view name, void* buffer,
+                                        std::uint32_t size) {
+  const std::wstring value_name = Wide(name);
+  DWORD needed = 0;
+  LSTATUS status = ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, nullptr,
+                                      &needed);
+  if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
+  if (needed > size) return ERROR_MORE_DATA;
+  // Read into a copy first, so that a value that grew in between leaves the buffer as it was.
+  std::vector<BYTE> data(needed + 2, 0);
+  DWORD got = static_cast<DWORD>(data.size());
+  status = ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, data.data(), &got);
+  if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
+  if (got > size) return ERROR_MORE_DATA;
+  std::memcpy(buffer, data.data(), got);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t Win32Registry::EnumValue(RegistryKey key, std::uint32_t index, RegistryValue* value) {
+  DWORD name_length = 0;
+  DWORD data_length = 0;
+  LSTATUS status = ::RegQueryInfoKeyW(Handle(key), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, &name_length, &data_length, nullptr, nullptr);
+  if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
+  std::vector<wchar_t> name(name_length + 2, L'\0');
+  std::vector<BYTE> data(data_length + 2, 0);
+  DWORD name_size = name_length + 1;
+  DWORD data_size = data_length;
+  DWORD type = REG_NONE;
+  status = ::RegEnumValueW(Handle(key), index, name.data(), &name_size, nullptr, &type, data.data(),
+                           &data_size);
+  if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
+  value->name = FromWide(std::wstring_view(name.data(), name_size));
+  value->type = type;
+  value->data.assign(data.begin(), data.begin() + data_size);
+  return ERROR_SUCCESS;
+}
+
+void Win32Registry::CloseKey(RegistryKey key) { ::RegCloseKey(Handle(key)); }
+
+}  // namespace brevark::platform::win32

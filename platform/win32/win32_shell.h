@@ -1,0 +1,14 @@
+// Starting files and programs through the Windows shell (ShellExecuteExW).
+#pragma once
+
+#include "platform/shell.h"
+
+namespace brevark::platform::win32 {
+
+class Win32Shell final : public Shell {
+ public:
+  ShellResult Execute(std::u16string_view verb, std::u16string_view file,
+                      std::u16string_view parameters, std::u16string_view working_folder) override;
+};
+
+}  // namespace brevark::platform::win32

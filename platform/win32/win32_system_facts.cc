@@ -1,0 +1,70 @@
+#include "platform/win32/win32_system_facts.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "platform/win32/wide.h"
+
+namespace brevark::platform::win32 {
+
+bool Win32SystemFacts::ComputerName(std::size_t capacity, std::u16string* name) {
+  std::vector<wchar_t> buffer(capacity + 1, L'\0');
+  DWORD size = static_cast<DWORD>(capacity);
+  if (::GetComputerNameW(buffer.data(), &size) == 0) return false;
+  *name = FromWide(std::wstring_view(buffer.data(), size));
+  return true;
+}
+
+bool Win32SystemFacts::UserName(std::size_t capacity, std::u16string* name) {
+  std::vector<wchar_t> buffer(capacity + 1, L'\0');
+  DWORD size = static_cast<DWORD>(capacity);  // counts the terminator, as it comes back
+  if (::GetUserNameW(buffer.data(), &size) == 0) return false;
+  *name = FromWide(buffer.data());
+  return true;
+}
+
+std::u16string Win32SystemFacts::WindowsFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+  return length == 0 || length > MAX_PATH ? u"C:\\Windows" : FromWide(buffer);
+}
+
+// A 32-bit program on 64-bit Windows runs under WOW64; the function is looked up at run
+// time, as a Windows without it is 32-bit.
+bool Win32SystemFacts::Is64BitWindows() {
+  using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
+  const auto function = reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
+  BOOL wow64 = FALSE;
+  return function != nullptr && function(::GetCurrentProcess(), &wow64) != 0 && wow64 != FALSE;
+}
+
+std::u16string Win32SystemFacts::ProgramPath() {
+  std::vector<wchar_t> buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return FromWide(std::wstring_view(buffer.data(), length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+LocalTime Win32SystemFacts::Now() {
+  SYSTEMTIME time{};
+  ::GetLocalTime(&time);
+  return {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+}
+
+std::u16string Win32SystemFacts::CommonAppDataFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  if (::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_DEFAULT, buffer) != S_OK) {
+    return {};
+  }
+  std::u16string folder = FromWide(buffer);
+  while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+  return folder;
+}
+
+}  // namespace brevark::platform::win32

@@ -1,0 +1,64 @@
+# The Wine prefix the Windows tests run in, made from text (nothing of it is checked in):
+# a Japanese locale (code page 932), no window manager needed, Japanese fonts in message
+# boxes, and the ODBC drivers behind the SQL Server names. Source it; wine_environment
+# exports what Wine needs, ensure_wine_prefix makes the prefix once, start_wineserver and
+# stop_wineserver keep one server for every test process (~20 ms a start instead of ~2 s).
+
+BREVARK_WINE_ROOT=${BREVARK_WINE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/windows/wine}
+
+wine_environment() {
+  export WINEPREFIX="$BREVARK_WINE_ROOT/prefix"
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export LOCPATH="$BREVARK_WINE_ROOT/locale" LANG=ja_JP.UTF-8
+  export ODBCSYSINI="$BREVARK_WINE_ROOT/odbc"
+  unset DISPLAY
+}
+
+# The 32-bit psqlODBC behind the SQL Server driver names, in unixODBC's ini (which Wine's
+# odbc32 hands each call to) and in Wine's registry (which SQLGetInstalledDriversW reads).
+_wine_odbc_files() {
+  local library name
+  library=$(ls /usr/lib/i386-linux-gnu/odbc/psqlodbcw.so)
+  mkdir -p "$ODBCSYSINI"
+  : >"$ODBCSYSINI/odbcinst.ini"
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers]\r\n'
+    for name in "SQL Server" "SQL Native Client" "SQL Server Native Client 10.0" "ODBC Driver 17 for SQL Server"; do
+      printf '[%s]\nDescription=PostgreSQL through psqlODBC\nDriver=%s\n\n' "$name" "$library" >>"$ODBCSYSINI/odbcinst.ini"
+      printf '"%s"="Installed"\r\n' "$name"
+    done
+    for name in "SQL Server" "SQL Native Client" "SQL Server Native Client 10.0" "ODBC Driver 17 for SQL Server"; do
+      printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBCINST.INI\\%s]\r\n"Driver"="%s"\r\n' "$name" "$library"
+    done
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"MS UI Gothic"="IPAGothic"\r\n"MS Gothic"="IPAGothic"\r\n"MS PGothic"="IPAPGothic"\r\n'
+  } >"$BREVARK_WINE_ROOT/settings.reg"
+}
+
+ensure_wine_prefix() {
+  wine_environment
+  mkdir -p "$BREVARK_WINE_ROOT"
+  (
+    flock 9
+    [ -f "$BREVARK_WINE_ROOT/ready" ] && exit 0
+    rm -rf "$WINEPREFIX" "$LOCPATH"
+    mkdir -p "$LOCPATH"
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || [ -d "$LOCPATH/ja_JP.UTF-8" ]
+    _wine_odbc_files
+    wineboot -i >/dev/null 2>&1
+    wine reg import "$(winepath -w "$BREVARK_WINE_ROOT/settings.reg")" >/dev/null 2>&1
+    wineserver -w
+    touch "$BREVARK_WINE_ROOT/ready"
+  ) 9>"$BREVARK_WINE_ROOT/lock"
+}
+
+start_wineserver() {
+  ensure_wine_prefix
+  wineserver -p
+}
+
+stop_wineserver() {
+  wine_environment
+  wineserver -k 2>/dev/null || true
+}

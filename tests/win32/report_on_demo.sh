@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# brevark-report.exe under Wine on a prefix set up the way the products' installers set up
+# a PC (their registry entries imported, their files under drive_c), against the Linux tool
+# on the same PC held in a machine directory: the same products, field by field.
+set -euo pipefail
+source_dir=$1
+linux_build=$2
+windows_build=$3
+cd "$source_dir"
+[ -x "$linux_build/bin/brevark-report" ] || { echo "no Linux build in $linux_build"; exit 77; }
+work=$(mktemp -d)
+export BREVARK_WINE_ROOT="$work/wine"
+. scripts/lib/wine.sh
+trap 'stop_wineserver; rm -rf "$work"' EXIT
+scripts/make-demo-machine "$work/machine" "$linux_build" >/dev/null
+# The network share \\NAS01\Corvel is not there under Wine: it goes on both sides.
+rm -rf "$work/machine/shares"
+ensure_wine_prefix
+# The registry editor reads a version 5 export in UTF-16LE, as it writes one.
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$work/machine/registry.reg"; } >"$work/import.reg"
+wine reg import "$(winepath -w "$work/import.reg")" >/dev/null 2>&1
+cp -r "$work/machine/drives/c/." "$WINEPREFIX/drive_c/"
+
+linux=$(BREVARK_MACHINE="$work/machine" "$linux_build/bin/brevark-report" --products)
+windows=$(wine "$windows_build/bin/brevark-report.exe" --products | tr -d '\r')
+# The products, up to the entries dropped (Wine has App Paths entries of its own).
+products() { sed '/^Dropped App Paths entries/,$d'; }
+if ! diff <(printf '%s\n' "$linux" | products) <(printf '%s\n' "$windows" | products); then
+  echo "FAILED: the Windows tool sees other products than the Linux tool"
+  exit 1
+fi
+printf '%s\n' "$windows" | grep -q '会計XJ' || { echo "FAILED: no product found"; exit 1; }
+echo "1 passed, 0 failed"

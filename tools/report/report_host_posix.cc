@@ -1,0 +1,46 @@
+#include <filesystem>
+
+#include "core/text/codepage.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/windows_path.h"
+#include "tools/report/report_host.h"
+
+namespace brevark::tools {
+namespace {
+
+class PosixReportHost final : public ReportHost {
+ public:
+  explicit PosixReportHost(OwnVersion version)
+      : platform_(platform::posix::Machine::FromEnvironment(),
+                  {version.major, version.minor, version.build, version.revision}) {}
+
+  platform::Ports ports() override { return platform_.ports(); }
+
+  std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
+    std::vector<std::u16string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(platform_.machine().HostPath(folder), ec), end;
+         !ec && it != end; it.increment(ec)) {
+      names.push_back(text::FromUtf8(it->path().filename().string()));
+    }
+    return names;
+  }
+
+  // A host path becomes its Windows path on the machine (below Z: outside of it).
+  std::u16string FileArgument(std::string_view argument) override {
+    std::u16string text = text::FromUtf8(argument);
+    if (platform::posix::ParseWindowsPath(text)) return text;
+    return platform_.machine().WindowsPathOf(std::filesystem::path(argument));
+  }
+
+ private:
+  platform::posix::PosixPlatform platform_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportHost> MakeReportHost(OwnVersion version) {
+  return std::make_unique<PosixReportHost>(version);
+}
+
+}  // namespace brevark::tools

@@ -1,0 +1,39 @@
+#include <windows.h>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "core/text/codepage.h"
+#include "tools/report/report_host.h"
+
+namespace brevark::tools {
+namespace {
+
+class Win32ReportHost final : public ReportHost {
+ public:
+  platform::Ports ports() override { return platform_.ports(); }
+
+  std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((platform::win32::Wide(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(platform::win32::FromWide(name));
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+    return names;
+  }
+
+  std::u16string FileArgument(std::string_view argument) override { return text::FromUtf8(argument); }
+
+ private:
+  platform::win32::Win32Platform platform_;
+};
+
+}  // namespace
+
+// The tool's version is in its own file's version resource, as the PC reads it.
+std::unique_ptr<ReportHost> MakeReportHost(OwnVersion) { return std::make_unique<Win32ReportHost>(); }
+
+}  // namespace brevark::tools
