@@ -56,6 +56,7 @@ ensure_wine_prefix() {
 start_wineserver() {
   ensure_wine_prefix
   wineserver -p
+  wine cmd /c exit >/dev/null 2>&1  # the first start of a prefix takes its time: not a test's
 }
 
 stop_wineserver() {

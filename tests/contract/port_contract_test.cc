@@ -1,0 +1,121 @@
+// What every back end's ports must do alike, run against the machine directory on Linux
+// and against the real Windows API under Wine.
+#include <gtest/gtest.h>
+
+#include "platform/last_error.h"
+#include "platform/windows_errors.h"
+#include "tests/contract/port_fixture.h"
+
+namespace brevark::testing {
+namespace {
+
+class PortContract : public ::testing::Test {
+ protected:
+  std::u16string In(std::u16string_view name) { return fixture_->Folder() + u"\\" + std::u16string(name); }
+
+  std::unique_ptr<PortFixture> fixture_ = MakePortFixture();
+  platform::Ports ports_ = fixture_->ports();
+};
+
+TEST_F(PortContract, ProfileFilesReadWithTheWindowsRules) {
+  const std::u16string file = In(u"Setting.ini");
+  fixture_->WriteFile(file, "[Settings]\r\nCount = \" 3 \"\r\nLong=" + std::string(300, 'x') + "\r\n");
+  auto& profiles = ports_.profiles;
+  EXPECT_EQ(profiles.GetString(u"SETTINGS", u"count", u"0", 260, file), u" 3 ");
+  EXPECT_EQ(profiles.GetString(u"Settings", u"Long", u"", 260, file), std::u16string(259, u'x'));
+  EXPECT_EQ(profiles.GetString(u"Settings", u"None", u"fallback", 260, file), u"fallback");
+  EXPECT_EQ(profiles.GetString(u"Settings", u"Count", u"0", 260, In(u"missing.ini")), u"0");
+  EXPECT_EQ(profiles.SectionNames(file), std::vector<std::u16string>{u"Settings"});
+}
+
+TEST_F(PortContract, ProfileFilesWriteEverythingInOneReplacementKeepingOtherLines) {
+  const std::u16string file = In(u"Setting.ini");
+  fixture_->WriteFile(file, "; Linkwright's own line\r\n[Settings]\r\nCount=0\r\n");
+  const platform::ProfileEntry entries[] = {{u"Settings", u"Count", u"1"},
+                                            {u"Setting_0", u"SQLServer", u"(local)"}};
+  ASSERT_TRUE(ports_.profiles.WriteStrings(file, entries).written);
+  EXPECT_EQ(fixture_->ReadFile(file),
+            "; Linkwright's own line\r\n[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=(local)\r\n");
+  EXPECT_EQ(ports_.profiles.GetString(u"Setting_0", u"SQLServer", u"", 260, file), u"(local)");
+
+  const std::u16string created = In(u"New.ini");
+  ASSERT_TRUE(ports_.profiles.WriteStrings(created, {entries, 1}).written);
+  EXPECT_EQ(fixture_->ReadFile(created), "[Settings]\r\nCount=1\r\n");
+}
+
+TEST_F(PortContract, AReadOnlyProfileFileIsNotWritten) {
+  const std::u16string file = In(u"Setting.ini");
+  fixture_->WriteFile(file, "[Settings]\r\nCount=0\r\n");
+  fixture_->MakeReadOnly(file);
+  const platform::ProfileEntry entry{u"Settings", u"Count", u"1"};
+  EXPECT_FALSE(ports_.profiles.WriteStrings(file, {&entry, 1}).written);
+  EXPECT_EQ(platform::LastError(), platform::kErrorAccessDenied);
+  EXPECT_EQ(fixture_->ReadFile(file), "[Settings]\r\nCount=0\r\n");
+}
+
+TEST_F(PortContract, TheLogAppendsAndCreates) {
+  const std::u16string log = In(u"Log.txt");
+  EXPECT_TRUE(ports_.log.AppendExclusive(log, "one\r\n"));
+  EXPECT_TRUE(ports_.log.AppendExclusive(log, "two\r\n"));
+  EXPECT_EQ(fixture_->ReadFile(log), "one\r\ntwo\r\n");
+  EXPECT_FALSE(ports_.log.AppendExclusive(In(u"missing\\Log.txt"), "lost\r\n"));
+}
+
+TEST_F(PortContract, FilesAndFoldersAnswerWithTheSystemsNumbers) {
+  auto& files = ports_.files;
+  const std::u16string folder = In(u"Brevark");
+  std::uint32_t error = 99;
+  EXPECT_EQ(files.GetAttributes(folder), platform::kInvalidFileAttributes);
+  ASSERT_TRUE(files.CreateFolder(folder, &error));
+  EXPECT_EQ(error, platform::kErrorSuccess);
+  EXPECT_NE(files.GetAttributes(folder) & platform::kFileAttributeDirectory, 0u);
+  EXPECT_FALSE(files.CreateFolder(folder, &error));
+  EXPECT_EQ(error, platform::kErrorAlreadyExists);
+  EXPECT_FALSE(files.CreateFolder(In(u"No\\Parent"), &error));
+  EXPECT_EQ(error, platform::kErrorPathNotFound);
+
+  fixture_->WriteFile(In(u"Brevark\\a.ini"), "a");
+  EXPECT_TRUE(files.Exists(In(u"brevark\\A.INI")));
+  EXPECT_TRUE(files.CopyNewFile(In(u"Brevark\\a.ini"), In(u"Brevark\\b.ini")));
+  EXPECT_EQ(fixture_->ReadFile(In(u"Brevark\\b.ini")), "a");
+  EXPECT_FALSE(files.CopyNewFile(In(u"Brevark\\a.ini"), In(u"Brevark\\b.ini")));  // it is there
+  EXPECT_EQ(files.GrantEveryoneFullControl(folder).code, 0);
+  EXPECT_EQ(files.GrantEveryoneFullControl(folder).code, 0);  // nothing left to change
+  EXPECT_EQ(files.GrantEveryoneFullControl(In(u"Missing")).code, -211);
+}
+
+TEST_F(PortContract, VersionResourcesOfProgramFiles) {
+  platform::VersionResource resource;
+  EXPECT_EQ(ports_.versions.Read(In(u"missing.exe"), &resource), platform::kVersionFileMissing);
+  fixture_->WriteFile(In(u"text.exe"), "not a program");
+  EXPECT_EQ(ports_.versions.Read(In(u"text.exe"), &resource), platform::kVersionNoResource);
+  ASSERT_EQ(ports_.versions.Read(fixture_->ProgramWithVersion(), &resource), 0);
+  EXPECT_TRUE(resource.has_fixed_info);
+  EXPECT_NE(resource.file_version_ms, 0u);
+  EXPECT_FALSE(resource.translations.empty());
+}
+
+TEST_F(PortContract, TheRegistryReadsTextValuesAndSaysWhatDoesNotFit) {
+  fixture_->SetRegistryText(u"InstalledVersion", u"10.0.0.0");
+  platform::RegistryKey key = 0;
+  EXPECT_EQ(ports_.registry.OpenKey(fixture_->RegistryKey() + u"\\Missing", &key),
+            platform::kErrorFileNotFound);
+  ASSERT_EQ(ports_.registry.OpenKey(fixture_->RegistryKey(), &key), platform::kErrorSuccess);
+  char16_t buffer[16] = {u'#'};
+  EXPECT_EQ(ports_.registry.QueryValue(key, u"installedversion", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(std::u16string(buffer), u"10.0.0.0");
+  char16_t small[4] = {u'#'};
+  EXPECT_EQ(ports_.registry.QueryValue(key, u"InstalledVersion", small, sizeof small),
+            platform::kErrorMoreData);
+  EXPECT_EQ(small[0], u'#');  // left as it was
+  EXPECT_EQ(ports_.registry.QueryValue(key, u"None", buffer, sizeof buffer), platform::kErrorFileNotFound);
+  platform::RegistryValue value;
+  EXPECT_EQ(ports_.registry.EnumValue(key, 0, &value), 0u);
+  EXPECT_EQ(value.name, u"InstalledVersion");
+  EXPECT_EQ(value.type, platform::kRegSz);
+  EXPECT_EQ(ports_.registry.EnumValue(key, 1, &value), platform::kErrorNoMoreItems);
+  ports_.registry.CloseKey(key);
+}
+
+}  // namespace
+}  // namespace brevark::testing
