@@ -1,0 +1,63 @@
+// What only the Windows back end does: the registry change through the real command
+// interpreter started with "runas", and the log opened without sharing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace brevark::platform::win32 {
+namespace {
+
+TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) {
+  Win32Platform platform;
+  Ports ports = platform.ports();
+  const std::u16string key = u"SOFTWARE\\TARNIK\\ShellTest" + FromWide(std::to_wstring(::GetCurrentProcessId()));
+  ShellResult started = ports.shell.Execute(
+      u"runas", u"cmd.exe",
+      u"/c reg add HKLM\\" + key + u" /v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & reg add HKLM\\" +
+          key + u" /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f",
+      u"");
+  ASSERT_TRUE(started.started);
+  ASSERT_NE(started.process, nullptr);
+  const auto handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(started.process->exit_notifier()));
+  ASSERT_EQ(::WaitForSingleObject(handle, 30000), WAIT_OBJECT_0);
+  EXPECT_TRUE(started.process->HasEnded());
+
+  RegistryKey opened = 0;
+  ASSERT_EQ(ports.registry.OpenKey(key, &opened), 0u);
+  char16_t value[32] = {};
+  EXPECT_EQ(ports.registry.QueryValue(opened, u"InstalledVersion", value, sizeof value), 0u);
+  EXPECT_EQ(std::u16string(value), u"10.0.0.0");
+  EXPECT_EQ(ports.registry.QueryValue(opened, u"_InstalledVersion", value, sizeof value), 0u);
+  EXPECT_EQ(std::u16string(value), u"8.0.0.0");
+  ports.registry.CloseKey(opened);
+  ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, Wide(key).c_str(), KEY_WOW64_32KEY, 0);
+}
+
+TEST(Win32Shell, WhatCannotBeStartedIsNotStarted) {
+  Win32Platform platform;
+  EXPECT_FALSE(platform.ports().shell.Execute(u"open", u"C:\\no\\such\\program.exe", u"", u"").started);
+}
+
+TEST(Win32LogAppender, ALineIsLostWhileAnotherProcessHoldsTheFile) {
+  const testing::TempDir dir;
+  const std::u16string log = FromWide(dir.path().wstring()) + u"\\Log.txt";
+  Win32Platform platform;
+  LogAppender& appender = platform.ports().log;
+  ASSERT_TRUE(appender.AppendExclusive(log, "first\r\n"));
+  {
+    const Handle holder(::CreateFileW(Wide(log).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder.valid());
+    EXPECT_FALSE(appender.AppendExclusive(log, "lost\r\n"));
+  }
+  EXPECT_TRUE(appender.AppendExclusive(log, "second\r\n"));
+  EXPECT_EQ(testing::ReadFile(dir.path() / "Log.txt"), "first\r\nsecond\r\n");
+}
+
+}  // namespace
+}  // namespace brevark::platform::win32
