@@ -1,8 +1,6 @@
 #include "platform/posix/posix_odbc.h"
 
 #include <odbcinst.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,21 +8,7 @@
 
 #include "core/text/codepage.h"
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use UTF-16 wide characters");
-
 namespace brevark::platform::posix {
-namespace {
-
-SQLWCHAR* Wide(char16_t* text) { return reinterpret_cast<SQLWCHAR*>(text); }
-
-
-std::u16string Text(const SQLWCHAR* text, std::size_t capacity) {
-  std::u16string out;
-  for (std::size_t i = 0; i < capacity && text[i] != 0; ++i) out.push_back(static_cast<char16_t>(text[i]));
-  return out;
-}
-
-}  // namespace
 
 PosixOdbc::PosixOdbc(const Machine& machine) {
   // The machine's drivers are those in its own folder, even before it has any: never the
@@ -66,54 +50,5 @@ bool PosixOdbc::GetInstalledDrivers(std::vector<char16_t>& buffer, std::uint16_t
   *length = static_cast<std::uint16_t>(fit == names.size() ? names.size() - 1 : fit);
   return true;
 }
-
-short PosixOdbc::AllocEnv(OdbcHandle* environment) {
-  SQLHENV handle = SQL_NULL_HENV;
-  const SQLRETURN result = SQLAllocEnv(&handle);
-  *environment = reinterpret_cast<OdbcHandle>(handle);
-  return result;
-}
-
-short PosixOdbc::AllocConnect(OdbcHandle environment, OdbcHandle* connection) {
-  SQLHDBC handle = SQL_NULL_HDBC;
-  const SQLRETURN result = SQLAllocConnect(reinterpret_cast<SQLHENV>(environment), &handle);
-  *connection = reinterpret_cast<OdbcHandle>(handle);
-  return result;
-}
-
-short PosixOdbc::DriverConnect(OdbcHandle connection, std::u16string_view connection_string) {
-  std::u16string in(connection_string);
-  SQLWCHAR out[1024] = {};
-  SQLSMALLINT out_length = 0;
-  return SQLDriverConnectW(reinterpret_cast<SQLHDBC>(connection), nullptr, Wide(in.data()),
-                           static_cast<SQLSMALLINT>(in.size()), out, 1024, &out_length,
-                           SQL_DRIVER_NOPROMPT);
-}
-
-short PosixOdbc::Error(OdbcHandle environment, OdbcHandle connection, OdbcDiagnostic* diagnostic) {
-  SQLWCHAR state[6] = {};
-  SQLWCHAR message[513] = {};
-  SQLINTEGER native = 0;
-  SQLSMALLINT message_length = 0;
-  const SQLRETURN result =
-      SQLErrorW(reinterpret_cast<SQLHENV>(environment), reinterpret_cast<SQLHDBC>(connection),
-                SQL_NULL_HSTMT, state, &native, message, 513, &message_length);
-  if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO) {
-    diagnostic->state = Text(state, 6);
-    diagnostic->native = native;
-    diagnostic->message = Text(message, 513);
-  }
-  return result;
-}
-
-short PosixOdbc::Disconnect(OdbcHandle connection) {
-  return SQLDisconnect(reinterpret_cast<SQLHDBC>(connection));
-}
-
-void PosixOdbc::FreeConnect(OdbcHandle connection) {
-  SQLFreeConnect(reinterpret_cast<SQLHDBC>(connection));
-}
-
-void PosixOdbc::FreeEnv(OdbcHandle environment) { SQLFreeEnv(reinterpret_cast<SQLHENV>(environment)); }
 
 }  // namespace brevark::platform::posix

@@ -2,20 +2,13 @@
 // up when first used).
 #pragma once
 
-#include "platform/odbc.h"
+#include "platform/common/odbc_driver_manager.h"
 
 namespace brevark::platform::win32 {
 
-class Win32Odbc final : public Odbc {
+class Win32Odbc final : public OdbcDriverManager {
  public:
   bool GetInstalledDrivers(std::vector<char16_t>& buffer, std::uint16_t* length) override;
-  short AllocEnv(OdbcHandle* environment) override;
-  short AllocConnect(OdbcHandle environment, OdbcHandle* connection) override;
-  short DriverConnect(OdbcHandle connection, std::u16string_view connection_string) override;
-  short Error(OdbcHandle environment, OdbcHandle connection, OdbcDiagnostic* diagnostic) override;
-  short Disconnect(OdbcHandle connection) override;
-  void FreeConnect(OdbcHandle connection) override;
-  void FreeEnv(OdbcHandle environment) override;
 };
 
 }  // namespace brevark::platform::win32
