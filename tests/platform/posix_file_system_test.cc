@@ -6,24 +6,15 @@
 #include <sys/stat.h>
 
 #include "platform/windows_errors.h"
+#include "tests/support/acl_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
 namespace {
 
+using testing::AclText;
 using testing::TempDir;
 using testing::WriteFile;
-
-// The ACL as text ("user::rwx,group::r-x,..."), one entry per line.
-std::string AclText(const std::filesystem::path& path, acl_type_t type) {
-  acl_t acl = acl_get_file(path.c_str(), type);
-  if (acl == nullptr) return "(none)";
-  char* text = acl_to_any_text(acl, nullptr, '\n', 0);
-  std::string out = text != nullptr ? text : "";
-  acl_free(text);
-  acl_free(acl);
-  return out;
-}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:

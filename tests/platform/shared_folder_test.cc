@@ -16,6 +16,7 @@
 #include "platform/posix/posix_profile_files.h"
 #include "platform/windows_errors.h"
 #include "tests/support/other_user.h"
+#include "tests/support/acl_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
@@ -23,22 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
+using testing::AclText;
 using testing::TempDir;
 using testing::WriteFile;
 
 constexpr std::u16string_view kLog = u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt";
 constexpr std::u16string_view kSettings = u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini";
 constexpr std::u16string_view kSettingsFolder = u"C:\\ProgramData\\TARNIK\\Linkwright";
-
-std::string AclText(const fs::path& path, acl_type_t type) {
-  acl_t acl = acl_get_file(path.c_str(), type);
-  if (acl == nullptr) return "(none)";
-  char* text = acl_to_any_text(acl, nullptr, ',', 0);
-  std::string out = text != nullptr ? text : "";
-  acl_free(text);
-  acl_free(acl);
-  return out;
-}
 
 void SetAcl(const fs::path& path, acl_type_t type, const char* text) {
   acl_t acl = acl_from_text(text);
@@ -156,7 +148,7 @@ TEST_F(SharedFolderTest, AReplacementKeepsOwnerGroupModeAndAccessList) {
   EXPECT_EQ(info.st_uid, testing::OtherUserId());
   EXPECT_EQ(info.st_gid, testing::OtherGroupId());
   EXPECT_EQ(AclText(settings, ACL_TYPE_ACCESS),
-            "user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::r--");
+            "user::rw-\nuser:daemon:rw-\ngroup::r--\nmask::rw-\nother::r--");
   EXPECT_EQ(ReadFile(settings), "[Settings]\r\nCount=1\r\n");
 }
 
