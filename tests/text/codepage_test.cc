@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/text_tables.h"
+#include "tests/support/system_under_test.h"
 
 namespace brevark::text {
 namespace {
 
-using testing::CurrentTextTables;
-using testing::TextTables;
+using testing::CurrentSystem;
+using testing::System;
 
 TEST(Cp932, UsesWindowsTableWithQuestionMarkForTheRest) {
   const std::pair<std::u16string, std::string> cases[] = {
@@ -18,7 +18,7 @@ TEST(Cp932, UsesWindowsTableWithQuestionMarkForTheRest) {
       {u"髙", "\xFB\xFC"},    // IBM extension
       {u"〜", "?"},           // U+301C has no place in Windows' table
       // One character, one question mark; Wine writes one for each of its two code units.
-      {u"😀", CurrentTextTables() == TextTables::kWine ? "??" : "?"},
+      {u"😀", CurrentSystem() == System::kWine ? "??" : "?"},
       {u"ｱ", "\xB1"},         // half-width katakana are single bytes
       {u"開始[A]\t%d\r\n", "\x8A\x4A\x8E\x6E[A]\t%d\r\n"},
       {u"a\xD800z", "a?z"},  // an unpaired surrogate
@@ -32,7 +32,7 @@ TEST(Cp932, DecodesWhatItEncodes) {
   EXPECT_EQ(FromCp932(ToCp932(text)), text);
   // A lead byte alone: ICU's replacement character, or code page 932's own default
   // character (U+30FB) from Windows' table.
-  EXPECT_EQ(FromCp932("\x81"), CurrentTextTables() == TextTables::kIcu ? u"\uFFFD" : u"\u30FB");
+  EXPECT_EQ(FromCp932("\x81"), CurrentSystem() == System::kLinux ? u"\uFFFD" : u"\u30FB");
 }
 
 TEST(Utf8, RoundTripsAndReplacesWhatIsBroken) {

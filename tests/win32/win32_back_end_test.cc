@@ -8,6 +8,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/system_under_test.h"
 
 namespace brevark::platform::win32 {
 namespace {
@@ -57,6 +58,32 @@ TEST(Win32LogAppender, ALineIsLostWhileAnotherProcessHoldsTheFile) {
   }
   EXPECT_TRUE(appender.AppendExclusive(log, "second\r\n"));
   EXPECT_EQ(testing::ReadFile(dir.path() / "Log.txt"), "first\r\nsecond\r\n");
+}
+
+// A link that another user put where the log or the settings file should be.
+TEST(Win32SharedFolder, NothingIsWrittenThroughASymbolicLink) {
+  if (testing::CurrentSystem() == testing::System::kWine) {
+    // Measured under Wine 8: the link is made, but neither GetFileAttributesW nor a handle
+    // opened with FILE_FLAG_OPEN_REPARSE_POINT shows it as a reparse point, so this rule of
+    // Windows cannot be seen here.
+    GTEST_SKIP() << "Wine shows no reparse points";
+  }
+  const testing::TempDir dir;
+  const std::u16string folder = FromWide(dir.path().wstring());
+  testing::WriteFile(dir.path() / "secret.ini", "[Settings]\r\nCount=1\r\n");
+  for (const std::u16string name : {u"Log.txt", u"Setting.ini"}) {
+    if (::CreateSymbolicLinkW(Wide(folder + u"\\" + name).c_str(), Wide(folder + u"\\secret.ini").c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) == 0) {
+      GTEST_SKIP() << "this system makes no symbolic links: " << ::GetLastError();
+    }
+  }
+  Win32Platform platform;
+  Ports ports = platform.ports();
+  EXPECT_FALSE(ports.log.AppendExclusive(folder + u"\\Log.txt", "report\r\n"));
+  const ProfileEntry entry{u"Settings", u"Count", u"2"};
+  EXPECT_FALSE(ports.profiles.WriteStrings(folder + u"\\Setting.ini", {&entry, 1}).written);
+  EXPECT_EQ(ports.profiles.GetString(u"Settings", u"Count", u"none", 260, folder + u"\\Setting.ini"), u"none");
+  EXPECT_EQ(testing::ReadFile(dir.path() / "secret.ini"), "[Settings]\r\nCount=1\r\n");
 }
 
 }  // namespace
