@@ -185,6 +185,13 @@ std::string ProfileDocument::Encode(const Line& line) const {
   return bytes;
 }
 
+std::optional<std::size_t> ProfileDocument::SetAll(std::span<const ProfileEntry> entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!Set(entries[i].section, entries[i].key, entries[i].value)) return i;
+  }
+  return std::nullopt;
+}
+
 std::string ProfileDocument::Serialize() const {
   std::string bytes = encoding_ == ProfileEncoding::kUtf16Le ? "\xFF\xFE" : "";
   for (const Line& line : preamble_) bytes += Encode(line);

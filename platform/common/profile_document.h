@@ -7,10 +7,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/profile_files.h"
 
 namespace brevark::platform {
 
@@ -36,6 +39,9 @@ class ProfileDocument {
   // False when the section or key cannot be written as a line of the file.
   [[nodiscard]] bool Set(std::u16string_view section, std::u16string_view key,
                          std::u16string_view value);
+  // Sets every entry in order; the index of the first that cannot be set (the document then
+  // holds those before it), or nothing when all were set.
+  [[nodiscard]] std::optional<std::size_t> SetAll(std::span<const ProfileEntry> entries);
 
   [[nodiscard]] std::string Serialize() const;
 

@@ -59,11 +59,9 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
   const auto current = Load(host_path);
   if (!current && SignatureOf(host_path)) return {false, 0};  // there, but unreadable
   ProfileDocument document = current ? *current : ProfileDocument();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) {
-      SetLastError(kErrorInvalidParameter);
-      return {false, i};
-    }
+  if (const auto failed = document.SetAll(entries)) {
+    SetLastError(kErrorInvalidParameter);
+    return {false, *failed};
   }
   if (const int error = replacement.Commit(document.Serialize()); error != 0) {
     SetLastError(WindowsErrorFromErrno(error));

@@ -69,11 +69,9 @@ ProfileWriteResult Win32ProfileFiles::WriteStrings(std::u16string_view file,
     return {false, 0};
   }
   ProfileDocument document = current ? *current : ProfileDocument();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!document.Set(entries[i].section, entries[i].key, entries[i].value)) {
-      SetLastError(kErrorInvalidParameter);
-      return {false, i};
-    }
+  if (const auto failed = document.SetAll(entries)) {
+    SetLastError(kErrorInvalidParameter);
+    return {false, *failed};
   }
   if (const DWORD error = replacement.Commit(document.Serialize()); error != 0) {
     SetLastError(error);
