@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # brevark-report.exe under Wine on a prefix set up the way the products' installers set up
 # a PC (their registry entries imported, their files under drive_c), against the Linux tool
-# on the same PC held in a machine directory: the same products, field by field.
+# on the same PC held in a machine directory: the same products, field by field; then one
+# product's test connection from the Windows tool.
 set -euo pipefail
 source_dir=$1
 linux_build=$2
@@ -29,5 +30,15 @@ if ! diff <(printf '%s\n' "$linux" | products) <(printf '%s\n' "$windows" | prod
   echo "FAILED: the Windows tool sees other products than the Linux tool"
   exit 1
 fi
-printf '%s\n' "$windows" | grep -q '会計XJ' || { echo "FAILED: no product found"; exit 1; }
+index=$(printf '%s\n' "$windows" | sed -n 's/^\[\([0-9]*\)\] 会計XJ$/\1/p')
+[ -n "$index" ] || { echo "FAILED: no product found"; exit 1; }
+# Its test connection through the PC's ODBC, when the test database is there.
+if [ -n "${BREVARK_TEST_DATABASE:-}" ]; then
+  tested=$(wine "$windows_build/bin/brevark-report.exe" --test "$index" </dev/null | tr -d '\r')
+  if ! printf '%s\n' "$tested" | grep -qx 'SQL Server Native Client 10.0: \[0\]'; then
+    echo "FAILED: the product's test connection did not succeed:"
+    printf '%s\n' "$tested"
+    exit 1
+  fi
+fi
 echo "1 passed, 0 failed"
