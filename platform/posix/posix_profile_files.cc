@@ -57,7 +57,10 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
     return {false, 0};
   }
   const auto current = Load(host_path);
-  if (!current && SignatureOf(host_path)) return {false, 0};  // there, but unreadable
+  if (!current && SignatureOf(host_path)) {  // there, but unreadable
+    SetLastError(kErrorAccessDenied);
+    return {false, 0};
+  }
   ProfileDocument document = current ? *current : ProfileDocument();
   if (const auto failed = document.SetAll(entries)) {
     SetLastError(kErrorInvalidParameter);

@@ -2,6 +2,7 @@
 // machine directory on Linux, the real PC on Windows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
