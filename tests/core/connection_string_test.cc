@@ -53,7 +53,7 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
       {"", u"tcp", products::FORM_NETWORK, u"abc", u"(local)", u"", u"XXCOMMON", true, 1},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(machine.root() / "drives/c/Prog");
+    std::filesystem::remove_all(machine.Host(u"C:\\Prog"));
     if (!c.library.empty()) files.Program(u"C:\\Prog\\BIN\\KXL.dll", c.library);
     if (!c.login_mode.empty()) {
       files.File(u"C:\\Prog\\SETUP\\Setup.ini", "[LOGIN]\r\nMODE=" + text::ToUtf8(c.login_mode) + "\r\n");

@@ -5,12 +5,14 @@
 #include "core/products/fixed_text.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/sample_machines.h"
+#include "tests/support/system_under_test.h"
 #include "tests/support/test_app.h"
 
 namespace brevark::app {
 namespace {
 
 TEST(InitProducts, FillsTheProductListWithoutDuplicatesAndLoadsTheSettings) {
+  if (!testing::HasShares()) GTEST_SKIP() << "no share on the test PC";
   testing::TestApp machine;
   testing::MachineBuilder builder(machine.root());
   testing::BuildEveryForm(builder);

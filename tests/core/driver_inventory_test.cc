@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/format.h"
+#include "tests/support/system_under_test.h"
 #include "tests/support/test_app.h"
 
 namespace brevark::odbcenv {
@@ -90,7 +91,11 @@ TEST(DriverInventory, AsksTheRealInstallerAfreshEveryTime) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"PostgreSQL Unicode"});
   std::vector<std::u16string> names;
   EXPECT_EQ(GetInstalledDrivers(machine.ports().odbc, names), 0);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"SQL Server", u"PostgreSQL Unicode"}));
+  // Wine's registry gives a key's values in name order, Windows and unixODBC in the order
+  // they were written.
+  EXPECT_EQ(names, testing::CurrentSystem() == testing::System::kWine
+                       ? (std::vector<std::u16string>{u"PostgreSQL Unicode", u"SQL Server"})
+                       : (std::vector<std::u16string>{u"SQL Server", u"PostgreSQL Unicode"}));
   EXPECT_TRUE(IsDriverInstalled(machine.ports().odbc, S::ODBCDRIVER_DEFAULT));
   EXPECT_TRUE(IsDriverInstalled(machine.ports().odbc, S::ODBCDRIVER_SQLSERVER));
   EXPECT_FALSE(IsDriverInstalled(machine.ports().odbc, S::ODBCDRIVER_ODBC17));

@@ -9,10 +9,11 @@
 
 #include "core/products/fixed_text.h"
 #include "core/text/codepage.h"
-#include "platform/posix/posix_platform.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/sample_machines.h"
+#include "tests/support/system_under_test.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
 
 namespace brevark::products {
 namespace {
@@ -29,10 +30,9 @@ struct Discovery {
 };
 
 Discovery Discover(const std::filesystem::path& root) {
-  platform::posix::PosixPlatform platform(platform::posix::Machine(root), {});
-  platform::Ports ports = platform.ports();
+  testing::MachinePlatform platform(root);
   Discovery d;
-  d.result = EnumerateProducts(ports, &d.products, &d.error, &d.dropped);
+  d.result = EnumerateProducts(platform.ports(), &d.products, &d.error, &d.dropped);
   return d;
 }
 
@@ -92,9 +92,8 @@ TEST(EnumerateProducts, WithoutAppPathsFailsAndWithAnEmptyOneFindsNothing) {
   d = Discover(dir.path());
   EXPECT_EQ(d.result, 1);
   EXPECT_TRUE(d.products.empty());
-  platform::posix::PosixPlatform platform(platform::posix::Machine(dir.path()), {});
-  platform::Ports ports = platform.ports();
-  EXPECT_EQ(EnumerateProducts(ports, nullptr, nullptr), 0);
+  testing::MachinePlatform platform(dir.path());
+  EXPECT_EQ(EnumerateProducts(platform.ports(), nullptr, nullptr), 0);
 }
 
 TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
@@ -128,7 +127,7 @@ TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
        "over 200"},
       {"no MSetup.reg", none,
        [](MachineBuilder& m) {
-         std::filesystem::remove(m.root() / "drives/c/Corvel/KX/SETUP/MSetup.reg");
+         std::filesystem::remove(testing::HostPathOf(m.root(), u"C:\\Corvel\\KX\\SETUP\\MSetup.reg"));
        },
        "MSetup.reg"},
       {"SUBKEY.INI in UTF-16 without BOM", none,
@@ -188,6 +187,7 @@ TEST(EnumerateProducts, KeepsAProgramWithoutVersionAndReadsValuesAsStored) {
 }
 
 TEST(EnumerateProducts, FindsEveryFormOfInstallation) {
+  if (!testing::HasShares()) GTEST_SKIP() << "no share on the test PC";
   TempDir dir;
   MachineBuilder machine(dir.path());
   testing::BuildEveryForm(machine);

@@ -9,6 +9,7 @@
 #include "core/text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/run_machine.h"
+#include "tests/support/system_under_test.h"
 
 namespace brevark::log {
 namespace {
@@ -82,7 +83,9 @@ TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
   for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
   EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")), expected);
   EXPECT_EQ(lines[5], u"\t会計XJ 〜 😀(Ver.5.01.03)\tWindows認証\tlocalhost\tSQL Server");
-  EXPECT_NE(expected.find("\t\x89\xEF\x8C\x76XJ ? ?(Ver.5.01.03)"), std::string::npos);
+  // Wine's table gives two question marks for the emoji's two UTF-16 units.
+  const std::string emoji = testing::CurrentSystem() == testing::System::kWine ? "??" : "?";
+  EXPECT_NE(expected.find("\t\x89\xEF\x8C\x76XJ ? " + emoji + "(Ver.5.01.03)"), std::string::npos);
   EXPECT_EQ(lines[8], u"\tSQL Server");
   EXPECT_EQ(lines[9], u"\tドライバー");
   EXPECT_EQ(lines[12], u"\tlocalhost\t\tSQL Server\t");

@@ -4,8 +4,6 @@
 #include <acl/libacl.h>
 #include <gtest/gtest.h>
 #include <sys/acl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "core/text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::log {
@@ -97,26 +96,10 @@ TEST_F(LogFileTest, SkipsALineWhileAnotherProcessHoldsTheFile) {
   CLogFile log(ports_);
   ASSERT_TRUE(log.Prepare(window_));
   log.WriteLine(u"first");
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const int fd = ::open((LogFolder() / "Log.txt").c_str(), O_WRONLY);
-    ::flock(fd, LOCK_EX);
-    char byte = 1;
-    (void)::write(ready[1], &byte, 1);
-    (void)::read(release[0], &byte, 1);
-    ::_exit(0);
+  {
+    const testing::HeldFile holder(LogFolder() / "Log.txt");
+    log.WriteLine(u"lost while held");
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  log.WriteLine(u"lost while held");
-  (void)::write(release[1], &byte, 1);
-  int status = 0;
-  ::waitpid(holder, &status, 0);
   log.WriteLine(u"after");
   EXPECT_EQ(ReadFile(LogFolder() / "Log.txt"), "first\r\nafter\r\n");
 }

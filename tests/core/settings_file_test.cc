@@ -2,10 +2,11 @@
 #include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include "core/text/codepage.h"
 #include "core/text/format.h"
+#include "tests/support/held_file.h"
 #include "tests/support/test_app.h"
 
 namespace brevark::settings {
@@ -153,21 +155,10 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
                                std::filesystem::perm_options::add);
 
   // A writer of another process holds the file.
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    const int fd = ::open(machine_.Host(kPath).c_str(), O_RDONLY);
-    ::flock(fd, LOCK_EX);
-    char byte = 1;
-    (void)::write(ready[1], &byte, 1);
-    ::pause();
+  {
+    const testing::HeldFile holder(machine_.Host(kPath));
+    EXPECT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"B", u"")}), -3101);
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  EXPECT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"B", u"")}), -3101);
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 
   // A value that cannot stand on one line of the file: its key's code, nothing written.
@@ -179,6 +170,9 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
 
 // A save killed at any moment leaves the old file or the new one.
 TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork; on Windows ReplaceFileW makes the replacement whole";
+#else
   std::vector<CSQLConnectSetting> old_list, new_list;
   for (int i = 0; i < 200; ++i) {
     old_list.emplace_back(text::Format(u"OLD%d", {i}), u"I");
@@ -202,6 +196,7 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
     const std::string now = ReadFile(machine_.Host(kPath));
     ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed after round " << round;
   }
+#endif
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The test connection through the real unixODBC driver manager and the real PostgreSQL
 // driver, against the server that scripts/test starts (PGPORT).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -121,8 +123,8 @@ TEST_F(TestConnectionTest, DriverServerAndDatabaseFailuresAreTheDriversOwn) {
   EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
                            Product(u"SRV01\\INST", true)),
             0);
-  EXPECT_NE(LogText().find("could not translate host name \"SRV01\\INST\""), std::string::npos)
-      << LogText();
+  // The client library's own words, in the language of the PC; the name is quoted whole.
+  EXPECT_NE(LogText().find("\"SRV01\\INST\""), std::string::npos) << LogText();
 }
 
 TEST_F(TestConnectionTest, AnEmptyServerIsMinusOne) {
@@ -132,6 +134,9 @@ TEST_F(TestConnectionTest, AnEmptyServerIsMinusOne) {
 
 // A closed port and a listener that never answers: both fail, in bounded time.
 TEST_F(TestConnectionTest, AnUnreachableServerFailsInBoundedTime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the port is the driver's environment, which a program under Wine cannot change";
+#else
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -165,6 +170,7 @@ TEST_F(TestConnectionTest, AnUnreachableServerFailsInBoundedTime) {
   ::setenv("PGPORT", real_port.c_str(), 1);
   ::close(listener);
   EXPECT_NE(LogText().find("State : [08001]"), std::string::npos);
+#endif
 }
 
 }  // namespace

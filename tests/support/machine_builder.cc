@@ -1,8 +1,8 @@
 #include "tests/support/machine_builder.h"
 
 #include "core/text/codepage.h"
-#include "platform/posix/machine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pc.h"
 
 namespace brevark::testing {
 
@@ -32,8 +32,7 @@ MachineBuilder& MachineBuilder::Value(const std::u16string& key, const std::u16s
 }
 
 MachineBuilder& MachineBuilder::File(const std::u16string& windows_path, const std::string& bytes) {
-  const platform::posix::Machine machine(root_);
-  WriteFile(machine.HostPath(windows_path), bytes);
+  WriteFile(HostPathOf(root_, windows_path), bytes);
   return *this;
 }
 
@@ -85,7 +84,7 @@ void MachineBuilder::Build() {
     for (const std::u16string& line : lines) text += line + u"\r\n";
     text += u"\r\n";
   }
-  WriteFile(root_ / "registry.reg", Utf16LeBytes(text, true));
+  InstallRegistry(root_, Utf16LeBytes(text, true));
 }
 
 }  // namespace brevark::testing

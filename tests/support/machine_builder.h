@@ -42,7 +42,8 @@ class MachineBuilder {
   };
   MachineBuilder& AddProduct(const Product& product);
 
-  // Writes registry.reg (version 5, UTF-16LE) with everything added.
+  // Installs everything added as the machine's registry (on Linux registry.reg, version 5,
+  // UTF-16LE).
   void Build();
 
  private:

@@ -21,4 +21,8 @@ inline System CurrentSystem() {
 #endif
 }
 
+// Whether test machines can have shares (\\SERVER\share): the machine directory can, the
+// Wine test PC cannot.
+inline bool HasShares() { return CurrentSystem() == System::kLinux; }
+
 }  // namespace brevark::testing

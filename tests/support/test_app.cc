@@ -1,32 +1,47 @@
 #include "tests/support/test_app.h"
 
-#include "core/text/codepage.h"
+#include "core/text/letters.h"
+#include "platform/common/profile_document.h"
 
 namespace brevark::testing {
 namespace {
 
-platform::posix::Machine PreparedMachine(const TempDir& dir, const std::string& machine_ini) {
-  WriteFile(dir.path() / "machine.ini", machine_ini);
-  std::filesystem::create_directory_symlink(SharedOdbcFolder(), dir.path() / "odbc");
-  return platform::posix::Machine(dir.path());
+bool FitInto(std::u16string value, std::size_t capacity, std::u16string* out) {
+  if (value.size() + 1 > capacity || out == nullptr) return false;
+  *out = std::move(value);
+  return true;
 }
 
 }  // namespace
 
-const std::filesystem::path& SharedOdbcFolder() {
-  static const TempDir folder;
-  static const bool written = (WriteFile(folder.path() / "odbcinst.ini", ""), true);
-  (void)written;
-  return folder.path();
+std::optional<std::u16string> FixedClockFacts::Stated(std::u16string_view key) const {
+  if (stated_facts.empty() || !std::filesystem::exists(stated_facts)) return std::nullopt;
+  const auto ini = platform::ProfileDocument::Parse(ReadFile(stated_facts));
+  const auto value = ini.Find(u"System", key);
+  if (!value || value->empty()) return std::nullopt;
+  return std::u16string(*value);
 }
 
-void RegisterOdbcDrivers(const std::vector<std::u16string>& names) {
-  std::string text;
-  for (const std::u16string& name : names) {
-    text += "[" + text::ToUtf8(name) + "]\nDescription=PostgreSQL through psqlODBC\n"
-            "Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n";
+bool FixedClockFacts::ComputerName(std::size_t capacity, std::u16string* name) {
+  if (auto stated = Stated(u"ComputerName")) return FitInto(std::move(*stated), capacity, name);
+  return real_.ComputerName(capacity, name);
+}
+
+bool FixedClockFacts::UserName(std::size_t capacity, std::u16string* name) {
+  if (auto stated = Stated(u"UserName")) return FitInto(std::move(*stated), capacity, name);
+  return real_.UserName(capacity, name);
+}
+
+std::u16string FixedClockFacts::WindowsFolder() {
+  return Stated(u"WindowsDirectory").value_or(real_.WindowsFolder());
+}
+
+bool FixedClockFacts::Is64BitWindows() {
+  if (const auto stated = Stated(u"Is64Bit")) {
+    return text::EqualsNoCase(*stated, u"1") || text::EqualsNoCase(*stated, u"yes") ||
+           text::EqualsNoCase(*stated, u"true");
   }
-  WriteFile(SharedOdbcFolder() / "odbcinst.ini", text);
+  return real_.Is64BitWindows();
 }
 
 std::vector<std::u16string> AllTestDrivers() {
@@ -34,22 +49,24 @@ std::vector<std::u16string> AllTestDrivers() {
           u"ODBC Driver 17 for SQL Server"};
 }
 
-TestApp::TestApp(const std::string& machine_ini)
-    : machine_(PreparedMachine(dir_, machine_ini)),
-      platform_(std::make_unique<platform::posix::PosixPlatform>(machine_, platform::posix::ProgramVersion{1, 0, 1, 0})),
+MachinePlatform::MachinePlatform(const std::filesystem::path& root)
+    : platform_(StartPlatform(root)),
       facts_(std::make_unique<FixedClockFacts>(platform_->ports().system,
                                                platform::LocalTime{2022, 12, 5, 9, 5, 30})),
       ports_{platform_->ports().registry, platform_->ports().profiles, platform_->ports().files,
              platform_->ports().versions, *facts_,                      platform_->ports().shell,
-             platform_->ports().log,      platform_->ports().odbc},
-      app_(std::make_unique<app::CBrevarkApp>(ports_)) {}
+             platform_->ports().log,      platform_->ports().odbc} {
+#ifdef _WIN32
+  facts_->stated_facts = root / "machine.ini";
+#endif
+}
 
-}  // namespace brevark::testing
-
-namespace brevark::testing {
+TestApp::TestApp(const std::string& machine_ini)
+    : platform_(PrepareMachine(dir_.path(), machine_ini)),
+      app_(std::make_unique<app::CBrevarkApp>(platform_.ports())) {}
 
 void TestApp::SetProgramFile(const std::filesystem::path& host_file) {
-  facts_->program_path = machine_.WindowsPathOf(host_file);
+  platform_.facts().program_path = WindowsPathOfHostFile(root(), host_file);
 }
 
 }  // namespace brevark::testing
