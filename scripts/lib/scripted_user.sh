@@ -1,6 +1,8 @@
 # A user for the real window without a desktop: answers Yes, signs in with the demo
 # account, confirms the closing message, and saves a picture of every step. Source it
 # after xvfb.sh, with DISPLAY set; then: scripted_run PROGRAM PICTURES_DIR
+# SCRIPTED_ANSWER=no answers No to the first question; SCRIPTED_FIRST_PASSWORD=TEXT signs
+# in once with that password before the right one.
 
 # focus_window ID: gives the window the keyboard (no window manager does it here).
 focus_window() {
@@ -35,6 +37,7 @@ move_aside() {
 
 scripted_run() {
   local program=$1 pictures=$2 step=1 main box name
+  local answer=${SCRIPTED_ANSWER:-yes} first_password=${SCRIPTED_FIRST_PASSWORD:-}
   mkdir -p "$pictures"
   "$program" &
   PROGRAM_PID=$!
@@ -54,15 +57,23 @@ scripted_run() {
         focus_window "$box"
         xdotool key shift+Tab ctrl+a
         xdotool type --delay 20 kx_user
-        xdotool key Tab
-        xdotool type --delay 20 kx-pass
+        xdotool key Tab ctrl+a
+        xdotool type --delay 20 "${first_password:-kx-pass}"
+        [ -n "$first_password" ] && echo "scripted user: tries a wrong password first"
+        first_password=""
         xdotool key Return
         ;;
       *)
         snap "$box" "$pictures/$step-message.png"
         echo "scripted user: answers the message box ($step)"
         focus_window "$box"
-        xdotool key Return
+        if [ "$answer" = no ]; then
+          # The question's second button; Return then presses the button that has the focus.
+          xdotool key Tab Return
+        else
+          xdotool key Return
+        fi
+        answer=yes
         ;;
     esac
     step=$((step + 1))

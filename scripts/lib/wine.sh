@@ -11,7 +11,13 @@ wine_environment() {
   export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export LOCPATH="$BREVARK_WINE_ROOT/locale" LANG=ja_JP.UTF-8
   export ODBCSYSINI="$BREVARK_WINE_ROOT/odbc"
-  unset DISPLAY
+  # Windows need the display from the server's first program on (BREVARK_WINE_DISPLAY);
+  # console programs and tests run without one.
+  if [ -n "${BREVARK_WINE_DISPLAY:-}" ]; then
+    export DISPLAY=$BREVARK_WINE_DISPLAY
+  else
+    unset DISPLAY
+  fi
 }
 
 # The 32-bit psqlODBC behind the SQL Server driver names, in unixODBC's ini (which Wine's
@@ -62,4 +68,35 @@ start_wineserver() {
 stop_wineserver() {
   wine_environment
   wineserver -k 2>/dev/null || true
+}
+
+# load_machine_into_prefix MACHINE: what the products' installers leave on a PC, from a
+# machine directory (scripts/make-demo-machine): its registry export imported with the
+# registry editor, which reads version 5 in UTF-16LE, and its C: drive copied to drive_c.
+# Shares stay out: Wine has no network client for them.
+load_machine_into_prefix() {
+  local machine=$1 import
+  import=$(mktemp --suffix=.reg)
+  { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$machine/registry.reg"; } >"$import"
+  wine reg import "$(winepath -w "$import")" >/dev/null 2>&1
+  rm -f "$import"
+  cp -r "$machine/drives/c/." "$WINEPREFIX/drive_c/"
+}
+
+# save_prefix_state DIR / restore_prefix_state DIR: the prefix's registry as it was, and
+# its drive_c without what the tests put there (the products, their shared folder, the
+# program folder), so that each scenario starts on the same PC. The server is restarted.
+save_prefix_state() {
+  wineserver -w
+  mkdir -p "$1"
+  cp "$WINEPREFIX"/system.reg "$WINEPREFIX"/user.reg "$WINEPREFIX"/userdef.reg "$1/"
+}
+
+restore_prefix_state() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  cp "$1"/system.reg "$1"/user.reg "$1"/userdef.reg "$WINEPREFIX/"
+  rm -rf "$WINEPREFIX/drive_c/Corvel" "$WINEPREFIX/drive_c/Brevark" \
+    "$WINEPREFIX/drive_c/ProgramData/TARNIK"
+  start_wineserver
 }

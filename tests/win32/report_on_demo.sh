@@ -17,10 +17,7 @@ scripts/make-demo-machine "$work/machine" "$linux_build" >/dev/null
 # The network share \\NAS01\Corvel is not there under Wine: it goes on both sides.
 rm -rf "$work/machine/shares"
 ensure_wine_prefix
-# The registry editor reads a version 5 export in UTF-16LE, as it writes one.
-{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$work/machine/registry.reg"; } >"$work/import.reg"
-wine reg import "$(winepath -w "$work/import.reg")" >/dev/null 2>&1
-cp -r "$work/machine/drives/c/." "$WINEPREFIX/drive_c/"
+load_machine_into_prefix "$work/machine"
 
 linux=$(BREVARK_MACHINE="$work/machine" "$linux_build/bin/brevark-report" --products)
 windows=$(wine "$windows_build/bin/brevark-report.exe" --products | tr -d '\r')

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# End to end on Windows: the real brevark.exe under Wine and Xvfb with the scripted user,
+# each scenario on a PC set up from text sources (the demo machine's registry export
+# imported, its files under drive_c), the program and its driver packages in C:\Brevark.
+# Checks the log (code page 932, CR LF), Setting.ini and the registry afterwards.
+set -euo pipefail
+[ -n "${BREVARK_TEST_DATABASE:-}" ] || { echo "no test database"; exit 77; }
+source_dir=$1
+linux_build=$2
+windows_build=$3
+cd "$source_dir"
+[ -d "$linux_build/tests/fixtures" ] || { echo "no Linux build in $linux_build"; exit 77; }
+command -v xdotool >/dev/null || { echo "no xdotool"; exit 77; }
+work=$(mktemp -d)
+export BREVARK_WINE_ROOT="$work/wine"
+. scripts/lib/wine.sh
+. scripts/lib/xvfb.sh
+. scripts/lib/scripted_user.sh
+trap 'stop_wineserver; stop_display; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+ensure_wine_prefix
+save_prefix_state "$work/pristine"
+start_display
+# Wine's desktop process, started with the server's first program, takes the display.
+export BREVARK_WINE_DISPLAY=$DISPLAY
+# A program's first window on a new prefix waits for Wine's desktop process to start.
+export WAIT_WINDOW_SECONDS=60
+
+drive_c="$WINEPREFIX/drive_c"
+log="$drive_c/ProgramData/TARNIK/Brevark/Log.txt"
+settings="$drive_c/ProgramData/TARNIK/Linkwright/Setting.ini"
+trace="$work/trace"
+passed=0
+
+# fresh_pc: the PC as the installers left it, with the program folder beside it.
+fresh_pc() {
+  restore_prefix_state "$work/pristine"
+  scripts/make-demo-machine "$work/machine" "$linux_build" >/dev/null
+  load_machine_into_prefix "$work/machine"
+  mkdir -p "$drive_c/Brevark"
+  cp "$windows_build/bin/brevark.exe" "$drive_c/Brevark/"
+  cp -r "$windows_build/test-packages/." "$drive_c/Brevark/"
+  # What the window shows goes to the debugger's channel, which Wine prints as a warning.
+  printf '#!/bin/sh\nWINEDEBUG=-all,warn+seh exec wine "C:\\\\Brevark\\\\brevark.exe" 2>>"%s"\n' \
+    "$trace" >"$work/brevark"
+  chmod +x "$work/brevark"
+  : >"$trace"
+}
+
+# only_product ENTRY: the demo PC with one product's App Paths entry left of the four.
+only_product() {
+  local entry
+  for entry in KX.EXE KY.EXE KZ.EXE KH.EXE; do
+    [ "$entry" = "$1" ] && continue
+    wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\$entry" /f >/dev/null 2>&1
+  done
+}
+
+# remove_driver NAME: a driver the PC does not have (gone from Wine's list of drivers).
+remove_driver() {
+  wine reg delete 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' /v "$1" /f >/dev/null 2>&1
+  wine reg delete "HKLM\\Software\\ODBC\\ODBCINST.INI\\$1" /f >/dev/null 2>&1
+}
+
+log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
+# The window's trace lines ("message: ...", "status: ..."): Wine prints the text the way
+# the debugger's channel gets it, code page 932 bytes as \x escapes, a long one cut ("...).
+trace_text() {
+  sed -n 's/.*OutputDebugStringA "\(.*\)"\(\.\.\.\)\{0,1\}$/\1/p' "$trace" | while IFS= read -r line; do
+    printf '%b' "$line" | iconv -f CP932 -t UTF-8
+  done
+}
+fail() {
+  echo "FAILED ($scenario): $*"
+  echo "--- log"; log_text 2>/dev/null || true
+  echo "--- window"; trace_text 2>/dev/null || true
+  exit 1
+}
+expect_line() { log_text | grep -xF -- "$1" >/dev/null || fail "no log line: $1"; }
+expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
+registry_value() {
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
+
+scenario="the typical event: one product of level 2 with Windows sign-in and SQL Server"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+scripted_run "$work/brevark" "$work/typical" >/dev/null
+# Every line the log has is in code page 932 and ends with CR LF.
+[ "$(grep -c $'\r$' "$log")" -eq "$(wc -l <"$log")" ] || fail "a log line without CR LF"
+expect_line "開始[会計XJ]"
+expect_line $'\tドライバー設定開始[SQL Server Native Client 10.0]'
+expect_line $'\t接続テスト[SQL Server Native Client 10.0]'
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+expect_line $'\t接続設定更新 成功'
+expect_shown "status: すべての製品で対策済みです。"
+expect_shown "2022年11月 Windows Update への対策が完了しました。"
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+done_scenario
+
+scenario="the demo PC: a Corvel sign-in after a wrong password, the Native Client repair"
+fresh_pc
+SCRIPTED_FIRST_PASSWORD=wrong scripted_run "$work/brevark" "$work/demo" >/dev/null
+expect_line "開始[給与XJ]"
+expect_line $'\tCorvel認証ログイン'
+log_text | grep 'password authentication failed for user "kx_user"' >/dev/null || fail "the wrong password was not refused"
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+expect_line "開始[販売XJ]"
+expect_line $'\tレジストリ設定 成功'
+expect_shown "ユーザー名、またはパスワードが間違っています。"
+expect_shown "2022年11月 Windows Update への対策が完了しました。"
+# Read back through the registry API (reg query), as the program reads it.
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion)" = "10.0.0.0" ] ||
+  fail "InstalledVersion not repaired"
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion)" = "8.0.0.0" ] ||
+  fail "the earlier InstalledVersion not kept"
+done_scenario
+
+scenario="a missing driver installed from its .msi beside the program, then proved"
+fresh_pc
+only_product KX.EXE
+for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
+  remove_driver "$driver"
+done
+# The Visual C++ runtime ODBC Driver 17 needs is there.
+wine reg add 'HKLM\SOFTWARE\Microsoft\VisualStudio\14.0\VC\Runtimes\x86' /v Installed /t REG_DWORD /d 1 /f >/dev/null 2>&1
+scripted_run "$work/brevark" "$work/msi" >/dev/null
+expect_line $'\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]'
+expect_line $'\tインストール 成功'
+expect_line $'\t接続テスト[ODBC Driver 17 for SQL Server]'
+expect_line $'\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]'
+expect_shown "[Microsoft ODBC Driver 17 for SQL Server] のインストールを行います。"
+[ "$(registry_value 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' 'ODBC Driver 17 for SQL Server')" = Installed ] ||
+  fail "the package did not register its driver"
+grep -q $'^Driver=ODBC Driver 17 for SQL Server\r$' "$settings" || fail "Setting.ini has no new driver"
+done_scenario
+
+scenario="No at the question"
+fresh_pc
+cp "$settings" "$work/settings-before"
+SCRIPTED_ANSWER=no scripted_run "$work/brevark" "$work/no" >/dev/null
+expect_shown "2022年11月 Windows Update への対策が必要です。"
+! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion)" = "8.0.0.0" ] || fail "the registry changed"
+done_scenario
+
+scenario="a product whose database refuses the sign-in"
+fresh_pc
+only_product KX.EXE
+# 会計XJ with the head KQ: its database KQCOMMON is not on the server.
+sed -i 's/^HEAD=KX/HEAD=KQ/' "$drive_c/Corvel/KX/BIN/SUBKEY.INI"
+cp "$settings" "$work/settings-before"
+scripted_run "$work/brevark" "$work/refused" >/dev/null
+expect_line "開始[会計XJ]"
+log_text | grep 'database "KQCOMMON" does not exist' >/dev/null || fail "the refusal is not logged"
+expect_shown "2022年11月 Windows Update への対策が完了できませんでした。"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
+done_scenario
+
+echo "$passed passed, 0 failed"
