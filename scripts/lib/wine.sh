@@ -39,6 +39,9 @@ _wine_odbc_files() {
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     printf '"MS UI Gothic"="IPAGothic"\r\n"MS Gothic"="IPAGothic"\r\n"MS PGothic"="IPAPGothic"\r\n'
+    # The dialog font of a Japanese Windows.
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+    printf '"MS Shell Dlg"="MS UI Gothic"\r\n"MS Shell Dlg 2"="MS UI Gothic"\r\n'
   } >"$BREVARK_WINE_ROOT/settings.reg"
 }
 
@@ -99,4 +102,26 @@ restore_prefix_state() {
   rm -rf "$WINEPREFIX/drive_c/Corvel" "$WINEPREFIX/drive_c/Brevark" \
     "$WINEPREFIX/drive_c/ProgramData/TARNIK"
   start_wineserver
+}
+
+# install_brevark_into_prefix WINDOWS_BUILD LAUNCHER TRACE: the program folder C:\Brevark
+# (brevark.exe and the build's stand-in driver packages beside it) and LAUNCHER, a command
+# that starts it as its own process (exec, so the window's process is the launcher's) with
+# what the window shows traced into TRACE through Wine's debugger channel.
+install_brevark_into_prefix() {
+  mkdir -p "$WINEPREFIX/drive_c/Brevark"
+  cp "$1/bin/brevark.exe" "$WINEPREFIX/drive_c/Brevark/"
+  cp -r "$1/test-packages/." "$WINEPREFIX/drive_c/Brevark/"
+  printf '#!/bin/sh\nWINEDEBUG=-all,warn+seh exec wine "C:\\\\Brevark\\\\brevark.exe" 2>>"%s"\n' "$3" >"$2"
+  chmod +x "$2"
+  : >"$3"
+}
+
+# window_trace TRACE: the window's trace lines ("message: ...", "status: ..."). Wine prints
+# each text as the debugger's channel gets it: code page 932 bytes as \x escapes, a long
+# one cut ("...).
+window_trace() {
+  sed -n 's/.*OutputDebugStringA "\(.*\)"\(\.\.\.\)\{0,1\}$/\1/p' "$1" | while IFS= read -r line; do
+    printf '%b' "$line" | iconv -f CP932 -t UTF-8
+  done
 }

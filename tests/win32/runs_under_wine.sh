@@ -36,14 +36,7 @@ fresh_pc() {
   restore_prefix_state "$work/pristine"
   scripts/make-demo-machine "$work/machine" "$linux_build" >/dev/null
   load_machine_into_prefix "$work/machine"
-  mkdir -p "$drive_c/Brevark"
-  cp "$windows_build/bin/brevark.exe" "$drive_c/Brevark/"
-  cp -r "$windows_build/test-packages/." "$drive_c/Brevark/"
-  # What the window shows goes to the debugger's channel, which Wine prints as a warning.
-  printf '#!/bin/sh\nWINEDEBUG=-all,warn+seh exec wine "C:\\\\Brevark\\\\brevark.exe" 2>>"%s"\n' \
-    "$trace" >"$work/brevark"
-  chmod +x "$work/brevark"
-  : >"$trace"
+  install_brevark_into_prefix "$windows_build" "$work/brevark" "$trace"
 }
 
 # only_product ENTRY: the demo PC with one product's App Paths entry left of the four.
@@ -62,13 +55,7 @@ remove_driver() {
 }
 
 log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
-# The window's trace lines ("message: ...", "status: ..."): Wine prints the text the way
-# the debugger's channel gets it, code page 932 bytes as \x escapes, a long one cut ("...).
-trace_text() {
-  sed -n 's/.*OutputDebugStringA "\(.*\)"\(\.\.\.\)\{0,1\}$/\1/p' "$trace" | while IFS= read -r line; do
-    printf '%b' "$line" | iconv -f CP932 -t UTF-8
-  done
-}
+trace_text() { window_trace "$trace"; }
 fail() {
   echo "FAILED ($scenario): $*"
   echo "--- log"; log_text 2>/dev/null || true
