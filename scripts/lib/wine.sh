@@ -64,8 +64,10 @@ ensure_wine_prefix() {
 
 start_wineserver() {
   ensure_wine_prefix
-  wineserver -p
-  wine cmd /c exit >/dev/null 2>&1  # the first start of a prefix takes its time: not a test's
+  # A server that already runs for the prefix serves as well.
+  wineserver -p 2>/dev/null || true
+  # The first start of a prefix takes its time: not a test's.
+  wine cmd /c exit >/dev/null 2>&1 || true
 }
 
 stop_wineserver() {

@@ -73,7 +73,7 @@ scenario="the typical event: one product of level 2 with Windows sign-in and SQL
 fresh_pc
 only_product KX.EXE
 remove_driver "ODBC Driver 17 for SQL Server"
-scripted_run "$work/brevark" "$work/typical" >/dev/null
+scripted_run "$work/brevark" "$work/typical" >/dev/null || fail "the scripted user could not finish the run"
 # Every line the log has is in code page 932 and ends with CR LF.
 [ "$(grep -c $'\r$' "$log")" -eq "$(wc -l <"$log")" ] || fail "a log line without CR LF"
 expect_line "開始[会計XJ]"
@@ -88,7 +88,7 @@ done_scenario
 
 scenario="the demo PC: a Corvel sign-in after a wrong password, the Native Client repair"
 fresh_pc
-SCRIPTED_FIRST_PASSWORD=wrong scripted_run "$work/brevark" "$work/demo" >/dev/null
+SCRIPTED_FIRST_PASSWORD=wrong scripted_run "$work/brevark" "$work/demo" >/dev/null || fail "the scripted user could not finish the run"
 expect_line "開始[給与XJ]"
 expect_line $'\tCorvel認証ログイン'
 log_text | grep 'password authentication failed for user "kx_user"' >/dev/null || fail "the wrong password was not refused"
@@ -104,20 +104,36 @@ expect_shown "2022年11月 Windows Update への対策が完了しました。"
   fail "the earlier InstalledVersion not kept"
 done_scenario
 
-scenario="a missing driver installed from its .msi beside the program, then proved"
+scenario="missing drivers installed from the packages beside the program, the window closed during the wait"
 fresh_pc
 only_product KX.EXE
 for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
   remove_driver "$driver"
 done
-# The Visual C++ runtime ODBC Driver 17 needs is there.
-wine reg add 'HKLM\SOFTWARE\Microsoft\VisualStudio\14.0\VC\Runtimes\x86' /v Installed /t REG_DWORD /d 1 /f >/dev/null 2>&1
-scripted_run "$work/brevark" "$work/msi" >/dev/null
+# While the runtime's installer runs, the user presses Esc and Alt+F4 on the main window.
+marker="$drive_c/Brevark/ODBC/VC2015-2019Runtime/x86/VC_redist_x86.exe.running"
+(
+  for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.1; done
+  main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  xdotool key Escape alt+F4
+  sleep 0.5
+  # Still waiting for the installer, and the window still there.
+  [ -e "$marker" ] && xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null &&
+    echo kept >"$work/closed-during-wait"
+) &
+closer=$!
+scripted_run "$work/brevark" "$work/msi" >/dev/null || fail "the scripted user could not finish the run"
+wait "$closer" || true
+[ -e "$work/closed-during-wait" ] || fail "closing the window during the wait was not refused"
+expect_line $'\tインストール[Microsoft Visual C++ 2017 Redistributable]'
 expect_line $'\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]'
-expect_line $'\tインストール 成功'
+[ "$(log_text | grep -cxF $'\tインストール 成功')" -eq 2 ] || fail "not both installations succeeded"
 expect_line $'\t接続テスト[ODBC Driver 17 for SQL Server]'
 expect_line $'\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]'
+expect_shown "[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。"
 expect_shown "[Microsoft ODBC Driver 17 for SQL Server] のインストールを行います。"
+expect_shown "2022年11月 Windows Update への対策が完了しました。"
 [ "$(registry_value 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' 'ODBC Driver 17 for SQL Server')" = Installed ] ||
   fail "the package did not register its driver"
 grep -q $'^Driver=ODBC Driver 17 for SQL Server\r$' "$settings" || fail "Setting.ini has no new driver"
@@ -126,7 +142,7 @@ done_scenario
 scenario="No at the question"
 fresh_pc
 cp "$settings" "$work/settings-before"
-SCRIPTED_ANSWER=no scripted_run "$work/brevark" "$work/no" >/dev/null
+SCRIPTED_ANSWER=no scripted_run "$work/brevark" "$work/no" >/dev/null || fail "the scripted user could not finish the run"
 expect_shown "2022年11月 Windows Update への対策が必要です。"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
@@ -139,7 +155,7 @@ only_product KX.EXE
 # 会計XJ with the head KQ: its database KQCOMMON is not on the server.
 sed -i 's/^HEAD=KX/HEAD=KQ/' "$drive_c/Corvel/KX/BIN/SUBKEY.INI"
 cp "$settings" "$work/settings-before"
-scripted_run "$work/brevark" "$work/refused" >/dev/null
+scripted_run "$work/brevark" "$work/refused" >/dev/null || fail "the scripted user could not finish the run"
 expect_line "開始[会計XJ]"
 log_text | grep 'database "KQCOMMON" does not exist' >/dev/null || fail "the refusal is not logged"
 expect_shown "2022年11月 Windows Update への対策が完了できませんでした。"

@@ -1,0 +1,30 @@
+// A stand-in for the Visual C++ runtime's installer: it takes its time, as the real one does,
+// and then registers the runtime the way the real one does. While it runs, a file beside it
+// says so, for the test that closes the window in the middle of the wait.
+#include <windows.h>
+
+#include <string>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  wchar_t self[MAX_PATH + 1] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  const std::wstring marker = std::wstring(self) + L".running";
+  const HANDLE running = ::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (running != INVALID_HANDLE_VALUE) ::CloseHandle(running);
+  ::Sleep(4000);
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86",
+                        0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+    const DWORD installed = 1;
+    const DWORD major = 14;
+    ::RegSetValueExW(key, L"Installed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&installed),
+                     sizeof installed);
+    ::RegSetValueExW(key, L"Major", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&major),
+                     sizeof major);
+    ::RegCloseKey(key);
+  }
+  ::DeleteFileW(marker.c_str());
+  return 0;
+}
