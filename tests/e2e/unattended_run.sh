@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End to end: brevark-run on demo machines, as a deployment tool runs it. Checks its exit
+# codes, its result, the log and the files it changes or leaves. Needs the test database.
+set -euo pipefail
+[ -n "${BREVARK_TEST_DATABASE:-}" ] || { echo "no test database"; exit 77; }
+source_dir=$1
+build_dir=$2
+cd "$source_dir"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run="$build_dir/bin/brevark-run"
+machine="$work/machine"
+log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
+settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
+export BREVARK_MACHINE="$machine"
+passed=0
+
+log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
+fail() { echo "FAILED ($scenario): $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
+expect_line() { log_text | grep -xF -- "$1" >/dev/null || fail "no log line: $1"; }
+done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
+# demo_with ENTRY...: the demo machine with only these App Paths entries.
+demo_with() {
+  scripts/make-demo-machine "$machine" "$build_dir" >/dev/null
+  local keep="$*"
+  awk -v keep=" $keep " '
+    /^\[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\/ {
+      entry = $0; sub(/.*\\/, "", entry); sub(/\]$/, "", entry)
+      skip = index(keep, " " entry " ") == 0
+    }
+    /^\[/ && !/App Paths\\/ { skip = 0 }
+    !skip' "$machine/registry.reg" >"$work/registry.reg"
+  mv "$work/registry.reg" "$machine/registry.reg"
+}
+# run_tool ARGS...: the exit code of brevark-run, its stdout in out and stderr in err.
+run_tool() { code=0; "$run" "$@" >"$work/out" 2>"$work/err" || code=$?; }
+json() { jq -r "$1" "$work/out"; }
+
+scenario="without --yes: what it would treat, nothing changed"
+demo_with KX.EXE KY.EXE KZ.EXE KH.EXE
+cp "$settings" "$work/settings-before"
+cp "$machine/registry.reg" "$work/registry-before"
+run_tool
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+grep -q '^would treat' "$work/out" || fail "no plan printed"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
+cmp -s "$machine/registry.reg" "$work/registry-before" || fail "the registry changed"
+! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
+done_scenario
+
+scenario="--yes --json on the typical event: treated as the window's run does"
+demo_with KX.EXE
+run_tool --yes --json
+[ "$code" -eq 0 ] || fail "exit $code, not 0"
+[ "$(json '[.exit, .products[0].name, .products[0].before, .products[0].code] | map(tostring) | join("/")')" = \
+  "0/会計XJ/SQL Server/0" ] || fail "unexpected result"
+[ "$(json '.products[0].after')" = "SQL Server Native Client 10.0" ] || fail "not moved to SQL Server Native Client 10.0"
+expect_line "開始[会計XJ]"
+expect_line $'\tドライバー設定開始[SQL Server Native Client 10.0]'
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+expect_line $'\t接続設定更新 成功'
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+grep -qF '会計XJ: ドライバー設定中[SQL Server Native Client 10.0]' "$work/err" || fail "no progress line"
+done_scenario
+
+scenario="a product with its own sign-in and no credentials: skipped, untouched, exit 2"
+demo_with KY.EXE KZ.EXE
+run_tool --yes --json
+[ "$code" -eq 2 ] || fail "exit $code, not 2"
+[ "$(json '.products[] | select(.name == "給与XJ") | .code')" = 2 ] || fail "給与XJ not skipped"
+! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
+expect_line "開始[販売XJ]"
+expect_line $'\tレジストリ設定 成功'
+grep -q $'^Driver=SQL Server\r$' "$settings" || fail "給与XJ's setting changed"
+done_scenario
+
+scenario="bad credentials files: exit 3, nothing changed"
+demo_with KY.EXE
+cp "$settings" "$work/settings-before"
+printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/credentials.ini"
+chmod 0644 "$work/credentials.ini"
+run_tool --yes --credentials "$work/credentials.ini"
+[ "$code" -eq 3 ] || fail "a file others may read: exit $code"
+grep -q 'others may read' "$work/err" || fail "no reason given"
+run_tool --yes --credentials "$work/missing.ini"
+[ "$code" -eq 3 ] || fail "a missing file: exit $code"
+printf '[給与XJ]\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/no-user.ini"
+chmod 0600 "$work/no-user.ini"
+run_tool --yes --credentials "$work/no-user.ini"
+[ "$code" -eq 3 ] || fail "a section without User=: exit $code"
+printf '[給与YJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/unknown.ini"
+chmod 0600 "$work/unknown.ini"
+run_tool --yes --credentials "$work/unknown.ini"
+[ "$code" -eq 3 ] || fail "an unknown product: exit $code"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
+! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
+done_scenario
+
+scenario="credentials only its owner may read: the product is signed in and treated"
+demo_with KY.EXE
+chmod 0600 "$work/credentials.ini"
+run_tool --yes --credentials "$work/credentials.ini"
+[ "$code" -eq 0 ] || fail "exit $code, not 0"
+expect_line "開始[給与XJ]"
+expect_line $'\tCorvel認証ログイン'
+expect_line $'\t接続設定更新 成功'
+! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
+done_scenario
+
+echo "$passed passed, 0 failed"

@@ -1,0 +1,163 @@
+// brevark-run: the countermeasure run without a window, for a deployment tool. It starts as
+// the program does (the log, the products, the settings, the report in the log), assesses,
+// and with --yes treats the affected products exactly as the window's run does.
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "build_version.h"
+#include "core/app/assessment.h"
+#include "core/app/brevark_app.h"
+#include "core/app/brevark_dlg.h"
+#include "core/app/dialog_steps.h"
+#include "core/connect/connection_test.h"
+#include "core/products/fixed_text.h"
+#include "core/settings/connect_setting.h"
+#include "core/text/codepage.h"
+#include "tools/report/report_host.h"
+#include "tools/run/console_window.h"
+#include "tools/run/credentials_file.h"
+#include "tools/run/result_output.h"
+#include "tools/run/run_result.h"
+
+namespace {
+
+using namespace brevark;
+
+constexpr std::string_view kUsage =
+    "usage: brevark-run [--yes] [--json] [--credentials FILE]\n"
+    "  without --yes  says which products it would treat and changes nothing\n"
+    "  --yes          treats the affected products as the window's run does\n"
+    "  --json         the result as JSON (per product: name, before, after, outcome, code)\n"
+    "  --credentials  an INI file only its owner may read: [product name] User= Password=,\n"
+    "                 for the products that sign in with their own accounts\n"
+    "Progress goes to stderr, the result to stdout. Exit codes: 0 nothing affected or all\n"
+    "treated, 1 a product still affected, 2 skipped for want of a sign-in only, 3 could not\n"
+    "start. On Linux BREVARK_MACHINE names the machine directory.\n";
+
+struct Options {
+  bool yes = false;
+  bool json = false;
+  std::string credentials;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--yes") {
+      options.yes = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--credentials" && i + 1 < argc && options.credentials.empty()) {
+      options.credentials = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::u16string DriverText(const products::tagProductsEx& product) {
+  return std::u16string(settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::cerr << kUsage;
+    return tools::kRunCouldNotStart;
+  }
+  tools::SignIns sign_ins;
+  if (!options.credentials.empty()) {
+    std::string error;
+    auto read = tools::ReadCredentialsFile(options.credentials, &error);
+    if (!read) {
+      std::cerr << "brevark-run: " << error << "; nothing changed\n";
+      return tools::kRunCouldNotStart;
+    }
+    sign_ins = std::move(*read);
+  }
+
+  std::FILE* result_output = tools::TakeStdoutForResult();
+  if (result_output == nullptr) {
+    std::cerr << "brevark-run: cannot keep stdout for the result; nothing changed\n";
+    return tools::kRunCouldNotStart;
+  }
+  const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
+      {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
+  platform::Ports ports = host->ports();
+  app::CBrevarkApp brevark(ports);
+  app::BrevarkSteps steps;
+  tools::ConsoleWindow window(options.yes, sign_ins, std::cerr);
+  app::CBrevarkDlg dialog(brevark, window, steps);
+  if (!dialog.OnInitDialog()) {
+    std::cerr << "brevark-run: could not start (the log or the product list); nothing changed\n";
+    return tools::kRunCouldNotStart;
+  }
+  for (const auto& [name, values] : sign_ins) {
+    bool known = false;
+    for (const auto& product : brevark.m_products) {
+      known = known || products::FieldText(product.szDisplayName) == name;
+    }
+    if (!known) {
+      std::cerr << "brevark-run: the credentials file names an unknown product ["
+                << text::ToUtf8(name) << "]; nothing changed\n";
+      return tools::kRunCouldNotStart;
+    }
+  }
+
+  // A product that signs in with its own accounts and has no credentials stays out of the
+  // run, untouched, so the others are still treated.
+  std::vector<tools::ProductOutcome> skipped;
+  std::vector<products::CProduct> skipped_products;
+  std::vector<tools::ProductOutcome> results;
+  std::vector<products::CProduct> treated;
+  for (const products::CProduct& product : brevark.m_products) {
+    const std::u16string name(products::FieldText(product.szDisplayName));
+    if (app::IsAffected(product) && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
+      skipped.push_back({name, DriverText(product), DriverText(product),
+                         u"needs a sign-in (name it in --credentials)", tools::kRunSignInSkipped});
+      skipped_products.push_back(product);
+      std::cerr << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
+    } else {
+      treated.push_back(product);
+      results.push_back({name, DriverText(product), u"", u"", tools::kRunDone});
+    }
+  }
+  brevark.m_products = treated;
+
+  dialog.OnShowWindow(1);
+  if (window.run_posted()) dialog.OnRunCountermeasure();
+  for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
+    const products::CProduct& product = brevark.m_products[i];
+    results[i].after = DriverText(product);
+    results[i].code = app::IsAffected(product) ? tools::kRunStillAffected : tools::kRunDone;
+    const std::u16string row = i < window.rows().size() ? window.rows()[i].text : u"";
+    results[i].outcome = !row.empty()                  ? row
+                         : results[i].code == tools::kRunDone ? u"対策済みです。"
+                                                              : u"対策が必要です。";
+  }
+  // A skipped product may share its setting with a treated one, and so be cured by it.
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    skipped[i].after = DriverText(skipped_products[i]);
+    if (!app::IsAffected(skipped_products[i])) {
+      skipped[i].code = tools::kRunDone;
+      skipped[i].outcome = u"対策済みです。 (not signed in: its setting was treated with another product's)";
+    }
+  }
+  results.insert(results.end(), skipped.begin(), skipped.end());
+  const int exit_code = tools::ExitCodeOf(results);
+  std::ostringstream result;
+  if (options.json) {
+    tools::WriteRunJson(results, options.yes, exit_code, result);
+  } else {
+    tools::WriteRunText(results, options.yes, result);
+  }
+  const std::string bytes = result.str();
+  std::fwrite(bytes.data(), 1, bytes.size(), result_output);
+  std::fclose(result_output);
+  return exit_code;
+}

@@ -1,0 +1,56 @@
+#include "tools/run/console_window.h"
+
+#include "core/text/codepage.h"
+
+namespace brevark::tools {
+
+void ConsoleWindow::Progress(std::u16string_view who, std::u16string_view text) {
+  std::u16string line(who);
+  line += u": ";
+  for (char16_t c : text) line.push_back(c == u'\n' ? u' ' : c);
+  progress_ << text::ToUtf8(line) << '\n' << std::flush;
+}
+
+app::MessageAnswer ConsoleWindow::ShowMessage(std::u16string_view text,
+                                              std::optional<std::u16string_view>,
+                                              app::MessageButtons buttons, app::MessageIcon) {
+  messages_.emplace_back(text);
+  Progress(u"message", text);
+  if (buttons == app::MessageButtons::kOk) return app::MessageAnswer::kOk;
+  Progress(u"answer", answer_yes_ ? u"yes (--yes)" : u"no (without --yes nothing is changed)");
+  return answer_yes_ ? app::MessageAnswer::kYes : app::MessageAnswer::kNo;
+}
+
+void ConsoleWindow::SetStatusText(std::u16string_view text) { Progress(u"status", text); }
+
+void ConsoleWindow::InsertProductRow(int row, std::u16string_view name) {
+  if (row < 0) return;
+  const auto at = static_cast<std::size_t>(row);
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(at, rows_.size())),
+               Row{std::u16string(name), u""});
+}
+
+void ConsoleWindow::SetProductRowText(int row, std::u16string_view text) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+  Row& target = rows_[static_cast<std::size_t>(row)];
+  target.text = text;
+  Progress(target.name, text);
+}
+
+std::optional<app::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16string_view product,
+                                                                    std::u16string_view,
+                                                                    std::u16string_view) {
+  const std::u16string name(product);
+  const auto found = sign_ins_.find(name);
+  if (found == sign_ins_.end() || !signed_in_.insert(name).second) {
+    Progress(name, u"the credentials given were not accepted");
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+bool ConsoleWindow::WaitForEnd(platform::StartedProcess& process) {
+  return WaitForProcessEnd(process);
+}
+
+}  // namespace brevark::tools

@@ -1,0 +1,13 @@
+// The result of an unattended run has stdout to itself: what the installers and the elevated
+// command print while it runs goes to stderr with the progress.
+#pragma once
+
+#include <cstdio>
+
+namespace brevark::tools {
+
+// Points stdout at stderr for the rest of the process (and the programs it starts), and
+// returns a stream on the stdout it was given; nothing when that cannot be done.
+[[nodiscard]] std::FILE* TakeStdoutForResult();
+
+}  // namespace brevark::tools

@@ -1,0 +1,30 @@
+// What an unattended run did, product by product, and the exit code that sums it up.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace brevark::tools {
+
+// Exit codes of brevark-run.
+inline constexpr int kRunDone = 0;            // nothing affected, or every product treated
+inline constexpr int kRunStillAffected = 1;   // a product is still affected
+inline constexpr int kRunSignInSkipped = 2;   // still affected only for want of credentials
+inline constexpr int kRunCouldNotStart = 3;   // the log, the product list or the credentials
+
+struct ProductOutcome {
+  std::u16string name;
+  std::u16string before;   // the driver the product used before the run
+  std::u16string after;    // and after it
+  std::u16string outcome;  // the product's last row text, or why it was not treated
+  int code = kRunDone;     // kRunDone, kRunStillAffected or kRunSignInSkipped
+};
+
+[[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
+
+void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, std::ostream& out);
+void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, int exit_code,
+                  std::ostream& out);
+
+}  // namespace brevark::tools

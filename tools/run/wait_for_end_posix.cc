@@ -1,0 +1,19 @@
+#include <poll.h>
+
+#include <cerrno>
+
+#include "tools/run/console_window.h"
+
+namespace brevark::tools {
+
+// The process's exit notifier becomes readable when it has ended.
+bool WaitForProcessEnd(platform::StartedProcess& process) {
+  if (process.exit_notifier() < 0) return false;
+  while (!process.HasEnded()) {
+    pollfd watch{process.exit_notifier(), POLLIN, 0};
+    if (::poll(&watch, 1, -1) < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace brevark::tools
