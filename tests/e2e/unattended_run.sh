@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End to end: brevark-run on demo machines, as a deployment tool runs it. Checks its exit
-# codes, its result, the log and the files it changes or leaves. Needs the test database.
+# End to end: brevark-run on demo machines, as a deployment tool runs it, and brevark-undo
+# after it. Checks their exit codes, their output, the log and the files they change or
+# leave. Needs the test database.
 set -euo pipefail
 [ -n "${BREVARK_TEST_DATABASE:-}" ] || { echo "no test database"; exit 77; }
 source_dir=$1
@@ -9,6 +10,7 @@ cd "$source_dir"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
+undo="$build_dir/bin/brevark-undo"
 machine="$work/machine"
 log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
 settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
@@ -34,6 +36,7 @@ demo_with() {
 }
 # run_tool ARGS...: the exit code of brevark-run, its stdout in out and stderr in err.
 run_tool() { code=0; "$run" "$@" >"$work/out" 2>"$work/err" || code=$?; }
+undo_tool() { code=0; "$undo" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 json() { jq -r "$1" "$work/out"; }
 
 scenario="without --yes: what it would treat, nothing changed"
@@ -105,6 +108,57 @@ expect_line "開始[給与XJ]"
 expect_line $'\tCorvel認証ログイン'
 expect_line $'\t接続設定更新 成功'
 ! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
+done_scenario
+
+scenario="undo after a run: Setting.ini and InstalledVersion back, a second undo finds nothing"
+demo_with KX.EXE KZ.EXE
+cp "$settings" "$work/settings-before"
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run: exit $code"
+! cmp -s "$settings" "$work/settings-before" || fail "the run changed nothing"
+grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "the run did not repair the registry"
+cp "$settings" "$work/settings-after-run"
+undo_tool --dry-run
+[ "$code" -eq 0 ] || fail "dry run: exit $code"
+grep -qF 'InstalledVersion: 10.0.0.0 -> 8.0.0.0' "$work/out" || fail "no registry step in the plan"
+cmp -s "$settings" "$work/settings-after-run" || fail "the dry run changed Setting.ini"
+undo_tool
+[ "$code" -eq 0 ] || fail "undo: exit $code"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini is not byte for byte as before the run"
+grep -q '"InstalledVersion"="8.0.0.0"' "$machine/registry.reg" || fail "InstalledVersion not put back"
+expect_line "開始[元に戻す]"
+expect_line $'\t接続設定復元[localhost\t\tSQL Server\t]'
+expect_line $'\t接続設定復元 成功'
+expect_line $'\tレジストリ設定 成功'
+cp "$settings" "$work/settings-after-undo"
+cp "$machine/registry.reg" "$work/registry-after-undo"
+undo_tool
+[ "$code" -eq 0 ] || fail "second undo: exit $code"
+grep -qx 'nothing to put back' "$work/out" || fail "the second undo found something"
+expect_line $'\t元に戻すものはありません。'
+cmp -s "$settings" "$work/settings-after-undo" || fail "the second undo changed Setting.ini"
+cmp -s "$machine/registry.reg" "$work/registry-after-undo" || fail "the second undo changed the registry"
+done_scenario
+
+scenario="undo leaves a setting changed since, and refuses a missing or broken Backup copy"
+demo_with KX.EXE
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run: exit $code"
+sed -i 's/^Driver=SQL Server Native Client 10.0\r$/Driver=ODBC Driver 18 for SQL Server\r/' "$settings"
+cp "$settings" "$work/settings-edited"
+undo_tool
+[ "$code" -eq 1 ] || fail "undo over an edited setting: exit $code"
+grep -qF 'changed by someone else' "$work/out" || fail "the edited setting is not named"
+cmp -s "$settings" "$work/settings-edited" || fail "the edited setting was overwritten"
+backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+for copy in "$backup"/Setting-*.ini; do printf 'garbage\r\n' >"$copy"; done
+undo_tool
+[ "$code" -eq 3 ] || fail "a copy that does not parse: exit $code"
+grep -qF 'does not parse' "$work/err" || fail "no reason given"
+rm -rf "$backup"
+undo_tool
+[ "$code" -eq 3 ] || fail "no Backup folder: exit $code"
+cmp -s "$settings" "$work/settings-edited" || fail "Setting.ini changed"
 done_scenario
 
 echo "$passed passed, 0 failed"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ class ReportHost {
   [[nodiscard]] virtual platform::Ports ports() = 0;
   // The names in a folder (a Windows path); none for a missing folder.
   [[nodiscard]] virtual std::vector<std::u16string> FolderNames(std::u16string_view folder) = 0;
+  // A file's bytes (a Windows path), opened as the ports open files; nothing when it
+  // cannot be read.
+  [[nodiscard]] virtual std::optional<std::string> ReadWholeFile(std::u16string_view path) = 0;
   // A file named on the command line, as the Windows path the ports take.
   [[nodiscard]] virtual std::u16string FileArgument(std::string_view argument) = 0;
 };

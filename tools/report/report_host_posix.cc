@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "core/text/codepage.h"
+#include "platform/posix/file_io.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
 #include "tools/report/report_host.h"
@@ -24,6 +25,10 @@ class PosixReportHost final : public ReportHost {
       names.push_back(text::FromUtf8(it->path().filename().string()));
     }
     return names;
+  }
+
+  std::optional<std::string> ReadWholeFile(std::u16string_view path) override {
+    return platform::posix::ReadWholeFile(platform_.machine().HostPath(path));
   }
 
   // A host path becomes its Windows path on the machine (below Z: outside of it).

@@ -3,6 +3,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "core/text/codepage.h"
+#include "platform/win32/file_io.h"
 #include "tools/report/report_host.h"
 
 namespace brevark::tools {
@@ -11,6 +12,10 @@ namespace {
 class Win32ReportHost final : public ReportHost {
  public:
   platform::Ports ports() override { return platform_.ports(); }
+
+  std::optional<std::string> ReadWholeFile(std::u16string_view path) override {
+    return platform::win32::ReadWholeFile(path);
+  }
 
   std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
     std::vector<std::u16string> names;
