@@ -124,6 +124,6 @@ install_brevark_into_prefix() {
 # one cut ("...).
 window_trace() {
   sed -n 's/.*OutputDebugStringA "\(.*\)"\(\.\.\.\)\{0,1\}$/\1/p' "$1" | while IFS= read -r line; do
-    printf '%b' "$line" | iconv -f CP932 -t UTF-8
+    printf '%b' "$line" | iconv -c -f CP932 -t UTF-8 2>/dev/null
   done
 }

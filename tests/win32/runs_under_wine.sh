@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # End to end on Windows: the real brevark.exe under Wine and Xvfb with the scripted user,
+# and brevark-run.exe and brevark-undo.exe as a deployment tool starts them,
 # each scenario on a PC set up from text sources (the demo machine's registry export
 # imported, its files under drive_c), the program and its driver packages in C:\Brevark.
 # Checks the log (code page 932, CR LF), Setting.ini and the registry afterwards.
@@ -160,6 +161,41 @@ expect_line "開始[会計XJ]"
 log_text | grep 'database "KQCOMMON" does not exist' >/dev/null || fail "the refusal is not logged"
 expect_shown "2022年11月 Windows Update への対策が完了できませんでした。"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
+done_scenario
+
+scenario="brevark-run.exe and brevark-undo.exe: the typical event treated unattended, then put back"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+cp "$windows_build/bin/brevark-run.exe" "$windows_build/bin/brevark-undo.exe" "$drive_c/Brevark/"
+cp "$settings" "$work/settings-before"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
+[ "$(tr -d '\r' <"$work/run.json" | jq -r '.products[0].after')" = "SQL Server Native Client 10.0" ] ||
+  fail "brevark-run.exe did not move the product"
+expect_line "開始[会計XJ]"
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+code=0
+wine 'C:\Brevark\brevark-undo.exe' >"$work/undo.out" 2>"$work/undo.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-undo.exe: exit $code"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini is not byte for byte as before the run"
+expect_line "開始[元に戻す]"
+expect_line $'\t接続設定復元 成功'
+code=0
+wine 'C:\Brevark\brevark-undo.exe' >"$work/undo.out" 2>"$work/undo.err" || code=$?
+[ "$code" -eq 0 ] && tr -d '\r' <"$work/undo.out" | grep -qx 'nothing to put back' || fail "the second undo found something"
+done_scenario
+
+scenario="brevark-run.exe: a product with its own sign-in and no credentials is skipped, exit 2"
+fresh_pc
+only_product KY.EXE
+cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 2 ] || fail "brevark-run.exe: exit $code, not 2"
+! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
 done_scenario
 
 echo "$passed passed, 0 failed"
