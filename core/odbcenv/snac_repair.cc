@@ -25,6 +25,21 @@ bool IsPlainVersion(std::u16string_view text) {
 
 }  // namespace
 
+SnacVersions ReadSnacVersions(platform::Registry& registry) {
+  SnacVersions versions;
+  platform::RegistryKey key = 0;
+  if (registry.OpenKey(kKey, &key) != 0) return versions;
+  versions.installed = ReadValue(registry, key, u"InstalledVersion");
+  versions.saved = ReadValue(registry, key, u"_InstalledVersion");
+  registry.CloseKey(key);
+  return versions;
+}
+
+std::u16string SetInstalledVersionCommand(std::u16string_view version) {
+  return text::Format(
+      u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f", {version});
+}
+
 std::optional<std::u16string> SnacRepairCommand(int kind) {
   const std::u16string_view value = kind == S::ODBCDRIVER_SQLSERVER   ? u"0.0.0.0"
                                     : kind == S::ODBCDRIVER_SQLNCLI   ? u"9.0.0.0"
@@ -32,35 +47,31 @@ std::optional<std::u16string> SnacRepairCommand(int kind) {
                                                                       : u"";
   if (value.empty()) return std::nullopt;
   std::u16string parameters = u"/c ";
-  platform::Registry& registry = app::CBrevarkApp::Get().ports().registry;
-  platform::RegistryKey key = 0;
-  if (registry.OpenKey(kKey, &key) == 0) {
-    const std::u16string installed = ReadValue(registry, key, u"InstalledVersion");
-    if (!installed.empty() && ReadValue(registry, key, u"_InstalledVersion").empty() &&
-        IsPlainVersion(installed)) {
-      parameters += text::Format(
-          u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
-          {installed});
-    }
-    registry.CloseKey(key);
+  const SnacVersions versions = ReadSnacVersions(app::CBrevarkApp::Get().ports().registry);
+  if (!versions.installed.empty() && versions.saved.empty() && IsPlainVersion(versions.installed)) {
+    parameters += text::Format(
+        u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
+        {versions.installed});
   }
-  parameters += text::Format(
-      u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f", {value});
-  return parameters;
+  return parameters + SetInstalledVersionCommand(value);
 }
 
-int RepairSnacVersion(int kind, app::MainWindow& window) {
-  const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
-  if (!parameters) return -1;
+int RunElevatedRegistryCommand(const std::u16string& parameters, app::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {*parameters}));
-  if (ShellRun(app.ports().shell, window, u"runas", u"cmd.exe", *parameters, true) == 1) {
+  app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
+  if (ShellRun(app.ports().shell, window, u"runas", u"cmd.exe", parameters, true) == 1) {
     app.m_log.WriteLine(u"\tレジストリ設定 成功");
     (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
     return 0;
   }
   app.m_log.WriteLine(u"\tレジストリ設定 失敗");
   return -1;
+}
+
+int RepairSnacVersion(int kind, app::MainWindow& window) {
+  const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
+  if (!parameters) return -1;
+  return RunElevatedRegistryCommand(*parameters, window);
 }
 
 }  // namespace brevark::odbcenv

@@ -4,10 +4,23 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/app/main_window.h"
+#include "platform/registry.h"
 
 namespace brevark::odbcenv {
+
+// InstalledVersion and the earlier value the repair saved in _InstalledVersion, each empty
+// when missing or unreadable.
+struct SnacVersions {
+  std::u16string installed;
+  std::u16string saved;
+};
+[[nodiscard]] SnacVersions ReadSnacVersions(platform::Registry& registry);
+
+// The command interpreter's "reg add" that sets InstalledVersion to version.
+[[nodiscard]] std::u16string SetInstalledVersionCommand(std::u16string_view version);
 
 // The parameter text for the command interpreter: first, while "_InstalledVersion" is
 // empty or missing and "InstalledVersion" is a plain version text (digits and dots), a
@@ -15,8 +28,13 @@ namespace brevark::odbcenv {
 // kind without a value (any kind but 2, 3 and 4).
 [[nodiscard]] std::optional<std::u16string> SnacRepairCommand(int kind);
 
-// 0 when the command was started elevated and has ended (the settings are then reloaded),
-// -1 for another kind or when it could not be started (elevation declined).
+// Runs the command interpreter elevated with parameters, logged as "\tレジストリ設定[...]"
+// and its outcome: 0 when it was started and has ended (the settings are then reloaded),
+// -1 when it could not be started (elevation declined).
+[[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters,
+                                             app::MainWindow& window);
+
+// RunElevatedRegistryCommand of the kind's SnacRepairCommand; -1 for a kind without one.
 [[nodiscard]] int RepairSnacVersion(int kind, app::MainWindow& window);
 
 }  // namespace brevark::odbcenv

@@ -38,6 +38,11 @@ std::wstring Expanded(std::u16string_view text) {
 
 }  // namespace
 
+HANDLE ProcessHandleOf(const StartedProcess& process) {
+  const int notifier = process.exit_notifier();
+  return notifier < 0 ? nullptr : reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(notifier));
+}
+
 ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view file,
                                 std::u16string_view parameters, std::u16string_view working_folder) {
   const std::wstring verb_text = Wide(verb);

@@ -1,6 +1,8 @@
 // Starting files and programs through the Windows shell (ShellExecuteExW).
 #pragma once
 
+#include <windows.h>
+
 #include "platform/shell.h"
 
 namespace brevark::platform::win32 {
@@ -10,5 +12,9 @@ class Win32Shell final : public Shell {
   ShellResult Execute(std::u16string_view verb, std::u16string_view file,
                       std::u16string_view parameters, std::u16string_view working_folder) override;
 };
+
+// The process handle a started process's exit notifier stands for (signalled at its end),
+// or nothing when it has none.
+[[nodiscard]] HANDLE ProcessHandleOf(const StartedProcess& process);
 
 }  // namespace brevark::platform::win32

@@ -9,6 +9,7 @@ build_dir=$2
 cd "$source_dir"
 . scripts/lib/xvfb.sh
 . scripts/lib/scripted_user.sh
+. scripts/lib/log_checks.sh
 work=$(mktemp -d)
 trap 'stop_display; rm -rf "$work"' EXIT
 start_display
@@ -18,9 +19,7 @@ export BREVARK_MACHINE="$machine"
 log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
 settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
 
-log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
 fail() { echo "FAILED: $*"; log_text 2>/dev/null; exit 1; }
-expect_line() { log_text | grep -qxF -- "$1" || fail "no log line: $1"; }
 
 scripted_run "$build_dir/bin/brevark" "$work/first" >/dev/null
 expect_line "開始[給与XJ]"

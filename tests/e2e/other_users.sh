@@ -14,6 +14,7 @@ build_dir=$(cd "$2" && pwd)
 cd "$source_dir"
 . scripts/lib/xvfb.sh
 . scripts/lib/scripted_user.sh
+. scripts/lib/log_checks.sh
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'stop_display; rm -rf "$work"' EXIT
@@ -35,7 +36,6 @@ run() {
     run "$1" "$work/$2/pictures" >"$work/$2.out" 2>"$work/$2.trace" || fail "the run did not end: $(cat "$work/$2.out")"
 }
 said() { grep -qF -- "$1" "$work/$scenario.trace"; }
-log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
 completed="message: 2022年11月 Windows Update への対策が完了しました。"
 not_completed="message: 2022年11月 Windows Update への対策が完了できませんでした。"
 
@@ -61,7 +61,7 @@ fresh_machine $scenario
 chmod 444 "$settings"
 before=$(cat "$settings")
 run "$build_dir/bin/brevark" $scenario
-log_text | grep -qxF $'\t接続設定更新 失敗[-3101]' || fail "no failed settings update in the log"
+expect_line $'\t接続設定更新 失敗[-3101]'
 said "$not_completed" || fail "the closing message is not the failure's"
 said "status: すべての製品で対策済みです。" && fail "the status line says every product is done"
 [ "$(cat "$settings")" = "$before" ] || fail "the read-only Setting.ini was changed"
@@ -84,7 +84,7 @@ exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
 NOBODY
 chmod 755 "$work/as-nobody"
 run "$work/as-nobody" $scenario
-log_text | grep -qxF $'\tレジストリ設定 成功' || fail "the registry change is not logged as done"
+expect_line $'\tレジストリ設定 成功'
 grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "the machine's registry was not repaired"
 said "$completed" || fail "the run did not complete"
 [ "$(stat -c %U "$machine/registry.reg")" = nobody ] || fail "registry.reg changed hands"

@@ -7,6 +7,7 @@ set -euo pipefail
 source_dir=$1
 build_dir=$2
 cd "$source_dir"
+. scripts/lib/log_checks.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
@@ -17,9 +18,7 @@ settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
 export BREVARK_MACHINE="$machine"
 passed=0
 
-log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
 fail() { echo "FAILED ($scenario): $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
-expect_line() { log_text | grep -xF -- "$1" >/dev/null || fail "no log line: $1"; }
 done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
 # demo_with ENTRY...: the demo machine with only these App Paths entries.
 demo_with() {

@@ -17,6 +17,7 @@ export BREVARK_WINE_ROOT="$work/wine"
 . scripts/lib/wine.sh
 . scripts/lib/xvfb.sh
 . scripts/lib/scripted_user.sh
+. scripts/lib/log_checks.sh
 trap 'stop_wineserver; stop_display; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 ensure_wine_prefix
 save_prefix_state "$work/pristine"
@@ -55,7 +56,6 @@ remove_driver() {
   wine reg delete "HKLM\\Software\\ODBC\\ODBCINST.INI\\$1" /f >/dev/null 2>&1
 }
 
-log_text() { iconv -f CP932 -t UTF-8 "$log" | sed 's/\r$//'; }
 trace_text() { window_trace "$trace"; }
 fail() {
   echo "FAILED ($scenario): $*"
@@ -63,7 +63,6 @@ fail() {
   echo "--- window"; trace_text 2>/dev/null || true
   exit 1
 }
-expect_line() { log_text | grep -xF -- "$1" >/dev/null || fail "no log line: $1"; }
 expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
 registry_value() {
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"

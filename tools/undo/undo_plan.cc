@@ -4,8 +4,7 @@
 #include <set>
 
 #include "core/app/brevark_app.h"
-#include "core/odbcenv/shell_run.h"
-#include "core/products/registry_values.h"
+#include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
 #include "core/text/format.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr std::size_t kValueBuffer = 260;
 constexpr std::array<std::u16string_view, 4> kKeys = {u"SQLServer", u"SQLInstance", u"Driver",
                                                       u"Protocol"};
-constexpr std::u16string_view kSnacKey = u"SOFTWARE\\Microsoft\\SNAC";
 constexpr std::u16string_view kWrittenPrefix = u"\t接続設定更新[";
 
 std::u16string SectionName(int i) { return text::Format(u"Setting_%d", {i}); }
@@ -40,50 +38,50 @@ SettingFields FieldsOf(platform::ProfileFiles& profiles, std::u16string_view pat
   return fields;
 }
 
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator) {
+  std::vector<std::u16string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(separator, from);
+    parts.push_back(text.substr(from, at == std::u16string_view::npos ? at : at - from));
+    if (at == std::u16string_view::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
 // What the runs logged they wrote: the four fields of every "接続設定更新[...]" line.
 std::set<SettingFields> WrittenByBrevark(ReportHost& host, std::u16string_view log_path) {
   std::set<SettingFields> written;
   const std::optional<std::string> bytes = host.ReadWholeFile(log_path);
   if (!bytes) return written;
   const std::u16string log = text::FromCp932(*bytes);
-  for (std::size_t at = log.find(kWrittenPrefix); at != std::u16string::npos;
-       at = log.find(kWrittenPrefix, at + 1)) {
-    const std::size_t start = at + kWrittenPrefix.size();
-    const std::size_t end = log.find(u"]\r\n", start);
-    if (end == std::u16string::npos) break;
-    const std::u16string_view inside = std::u16string_view(log).substr(start, end - start);
-    SettingFields fields;
-    std::size_t field = 0, from = 0;
-    for (; field < fields.size(); ++field) {
-      const std::size_t tab = inside.find(u'\t', from);
-      fields[field] = std::u16string(inside.substr(from, tab == std::u16string_view::npos ? tab : tab - from));
-      if (tab == std::u16string_view::npos) break;
-      from = tab + 1;
+  for (const std::u16string_view line : SplitAt(log, u"\r\n")) {
+    if (!line.starts_with(kWrittenPrefix) || !line.ends_with(u"]")) continue;
+    const auto fields = SplitAt(line.substr(kWrittenPrefix.size(), line.size() - kWrittenPrefix.size() - 1), u"\t");
+    if (fields.size() == 4) {
+      written.insert({std::u16string(fields[0]), std::u16string(fields[1]), std::u16string(fields[2]),
+                      std::u16string(fields[3])});
     }
-    if (field == fields.size() - 1) written.insert(fields);
   }
   return written;
 }
 
-// The oldest copy: Setting-<stamp>.ini, Setting-<stamp>-<n>.ini for the same second.
+// The oldest copy: Setting-<stamp>.ini, and Setting-<stamp>-<n>.ini for more in one second.
 std::optional<std::u16string> OldestCopy(ReportHost& host, const std::u16string& folder) {
-  std::vector<std::pair<std::u16string, int>> copies;
+  std::optional<std::pair<std::u16string, std::int32_t>> oldest;  // stamp, n
+  std::u16string oldest_name;
   for (const std::u16string& name : host.FolderNames(folder)) {
     if (!name.starts_with(u"Setting-") || !name.ends_with(u".ini")) continue;
-    std::u16string stamp = name.substr(8, name.size() - 12);
-    int n = 1;
-    if (stamp.size() > 15 && stamp[15] == u'-') {
-      n = static_cast<int>(text::ToLong(stamp.substr(16)));
-      stamp.resize(15);
+    const std::u16string_view stamp_and_n = std::u16string_view(name).substr(8, name.size() - 12);
+    const std::pair<std::u16string, std::int32_t> key{
+        std::u16string(stamp_and_n.substr(0, 15)),
+        stamp_and_n.size() > 16 ? text::ToLong(stamp_and_n.substr(16)) : 1};
+    if (!oldest || key < *oldest) {
+      oldest = key;
+      oldest_name = name;
     }
-    copies.push_back({stamp + u"|" + name, n});
   }
-  if (copies.empty()) return std::nullopt;
-  const auto oldest = std::min_element(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
-    const auto stamp = [](const auto& c) { return c.first.substr(0, c.first.find(u'|')); };
-    return stamp(a) != stamp(b) ? stamp(a) < stamp(b) : a.second < b.second;
-  });
-  return folder + u"\\" + oldest->first.substr(oldest->first.find(u'|') + 1);
+  if (!oldest) return std::nullopt;
+  return folder + u"\\" + oldest_name;
 }
 
 std::u16string Joined(const SettingFields& fields) {
@@ -123,18 +121,16 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     change.written_by_brevark = written.contains(change.now);
     plan.settings.push_back(std::move(change));
   }
-  platform::RegistryKey key = 0;
-  if (ports.registry.OpenKey(kSnacKey, &key) == 0) {
-    plan.installed_version = products::ReadText(ports.registry, key, u"InstalledVersion", 260).value_or(u"");
-    plan.saved_version = products::ReadText(ports.registry, key, u"_InstalledVersion", 260).value_or(u"");
-    ports.registry.CloseKey(key);
-  }
+  plan.snac = odbcenv::ReadSnacVersions(ports.registry);
   return plan;
 }
 
+bool PutsBackSnacVersion(const UndoPlan& plan) {
+  return !plan.snac.saved.empty() && plan.snac.saved != plan.snac.installed;
+}
+
 bool HasWork(const UndoPlan& plan) {
-  const bool registry = !plan.saved_version.empty() && plan.saved_version != plan.installed_version;
-  return registry || std::any_of(plan.settings.begin(), plan.settings.end(), [](const auto& c) {
+  return PutsBackSnacVersion(plan) || std::any_of(plan.settings.begin(), plan.settings.end(), [](const auto& c) {
            return c.written_by_brevark && c.earlier;
          });
 }
@@ -151,9 +147,9 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
       out << "  (changed by someone else since Brevark wrote it: left as it is)\n";
     }
   }
-  if (!plan.saved_version.empty() && plan.saved_version != plan.installed_version) {
-    out << "InstalledVersion: " << text::ToUtf8(plan.installed_version) << " -> "
-        << text::ToUtf8(plan.saved_version) << '\n';
+  if (PutsBackSnacVersion(plan)) {
+    out << "InstalledVersion: " << text::ToUtf8(plan.snac.installed) << " -> "
+        << text::ToUtf8(plan.snac.saved) << '\n';
   }
   if (!HasWork(plan)) out << "nothing to put back\n";
 }
@@ -183,17 +179,10 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
       result = 1;
     }
   }
-  if (!plan.saved_version.empty() && plan.saved_version != plan.installed_version) {
-    const std::u16string parameters = text::Format(
-        u"/c reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f",
-        {plan.saved_version});
-    log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
-    if (odbcenv::ShellRun(ports.shell, window, u"runas", u"cmd.exe", parameters, true) == 1) {
-      log.WriteLine(u"\tレジストリ設定 成功");
-    } else {
-      log.WriteLine(u"\tレジストリ設定 失敗");
-      result = 1;
-    }
+  if (PutsBackSnacVersion(plan) &&
+      odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(plan.snac.saved),
+                                          window) != 0) {
+    result = 1;
   }
   return result;
 }

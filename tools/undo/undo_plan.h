@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app/main_window.h"
+#include "core/odbcenv/snac_repair.h"
 #include "platform/ports.h"
 #include "tools/report/report_host.h"
 
@@ -27,8 +28,7 @@ struct SettingChange {
 struct UndoPlan {
   std::u16string copy;                    // the copy of Setting.ini kept before the first change
   std::vector<SettingChange> settings;    // every setting whose fields differ from the copy's
-  std::u16string installed_version;       // InstalledVersion now
-  std::u16string saved_version;           // _InstalledVersion, what the repair saved
+  odbcenv::SnacVersions snac;            // InstalledVersion now, and what the repair saved
 };
 
 // The plan; nothing, with why in error, when there is no copy in the Backup folder, a copy
@@ -36,6 +36,8 @@ struct UndoPlan {
 [[nodiscard]] std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports,
                                                    std::string* error);
 
+// Whether InstalledVersion is not the value the repair saved.
+[[nodiscard]] bool PutsBackSnacVersion(const UndoPlan& plan);
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 

@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
-#include <cstdint>
 #include <filesystem>
 
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_shell.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/sign_in_dialog.h"
 #include "ui/win32/window_text.h"
@@ -187,8 +187,8 @@ void MainDialog::PumpMessages() {
 }
 
 bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
-  const auto handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(process.exit_notifier()));
-  if (process.exit_notifier() < 0 || handle == nullptr) return false;
+  const HANDLE handle = platform::win32::ProcessHandleOf(process);
+  if (handle == nullptr) return false;
   for (;;) {
     const DWORD woken = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
     if (woken == WAIT_OBJECT_0) return process.HasEnded();

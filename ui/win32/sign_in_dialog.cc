@@ -8,15 +8,10 @@
 namespace brevark::ui::win32 {
 namespace {
 
+using connect::Wipe;
 using platform::win32::Wide;
 
 constexpr std::size_t kFieldLimit = 20;
-
-// Overwrites a text that held a password before it is let go.
-void Wipe(std::u16string& text) {
-  for (char16_t& unit : text) unit = u'\0';
-  text.clear();
-}
 
 }  // namespace
 
