@@ -9,7 +9,8 @@
 
 namespace brevark::platform {
 
-using RegistryKey = std::uint32_t;
+// Wide enough for a key handle of the Windows API in either bitness.
+using RegistryKey = std::uintptr_t;
 
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;

@@ -12,7 +12,7 @@ namespace {
 
 static_assert(sizeof(HKEY) <= sizeof(RegistryKey), "a key handle is handed over as a number");
 
-HKEY Handle(RegistryKey key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+HKEY Handle(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::uint32_t Win32Registry::OpenKey(std::u16string_view path, RegistryKey* key)
   HKEY opened = nullptr;
   const LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
                                          KEY_READ | KEY_WOW64_32KEY, &opened);
-  if (status == ERROR_SUCCESS) *key = static_cast<RegistryKey>(reinterpret_cast<std::uintptr_t>(opened));
+  if (status == ERROR_SUCCESS) *key = reinterpret_cast<RegistryKey>(opened);
   return static_cast<std::uint32_t>(status);
 }
 

@@ -36,7 +36,54 @@ std::wstring Expanded(std::u16string_view text) {
   return out;
 }
 
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() &&
+         ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(prefix.size()),
+                                reinterpret_cast<const wchar_t*>(prefix.data()),
+                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::u16string_view WithoutLeadingBlanks(std::u16string_view text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
+}
+
+// One command of the interpreter's line ("/c" opens the first) whose first word is "reg".
+bool IsRegCommand(std::u16string_view command) {
+  command = WithoutLeadingBlanks(command);
+  if (StartsWithNoCase(command, u"/c ")) command = WithoutLeadingBlanks(command.substr(3));
+  return StartsWithNoCase(command, u"reg ");
+}
+
+#ifdef _WIN64
+bool IsCommandInterpreter(std::u16string_view file) {
+  const std::size_t slash = file.find_last_of(u"\\/");
+  const std::u16string_view name = slash == std::u16string_view::npos ? file : file.substr(slash + 1);
+  return name.size() == 7 && StartsWithNoCase(name, u"cmd.exe");
+}
+#endif
+
 }  // namespace
+
+std::u16string ForThe32BitRegistryView(std::u16string_view parameters) {
+  std::u16string out;
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= parameters.size(); ++i) {
+    if (i < parameters.size()) {
+      if (parameters[i] == u'"') quoted = !quoted;
+      if (parameters[i] != u'&' || quoted) continue;
+    }
+    const std::u16string_view command = parameters.substr(start, i - start);
+    const std::size_t kept = command.find_last_not_of(u' ') + 1;  // 0 when all blank
+    out += command.substr(0, kept);
+    if (IsRegCommand(command)) out += u" /reg:32";
+    out += command.substr(kept);
+    if (i < parameters.size()) out += u'&';
+    start = i + 1;
+  }
+  return out;
+}
 
 HANDLE ProcessHandleOf(const StartedProcess& process) {
   const int notifier = process.exit_notifier();
@@ -47,7 +94,14 @@ ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view fi
                                 std::u16string_view parameters, std::u16string_view working_folder) {
   const std::wstring verb_text = Wide(verb);
   const std::wstring file_text = Expanded(file);
+#ifdef _WIN64
+  // A 32-bit program's cmd.exe is the 32-bit one, whose reg.exe writes the 32-bit view that
+  // the products read; this process's cmd.exe is 64-bit and must be told.
+  const std::wstring parameter_text =
+      Wide(IsCommandInterpreter(file) ? ForThe32BitRegistryView(parameters) : std::u16string(parameters));
+#else
   const std::wstring parameter_text = Wide(parameters);
+#endif
   const std::wstring folder_text = Expanded(working_folder);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;

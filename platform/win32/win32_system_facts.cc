@@ -32,13 +32,18 @@ std::u16string Win32SystemFacts::WindowsFolder() {
 }
 
 // A 32-bit program on 64-bit Windows runs under WOW64; the function is looked up at run
-// time, as a Windows without it is 32-bit.
+// time, as a Windows without it is 32-bit. A 64-bit process is never under WOW64 and
+// runs on nothing but 64-bit Windows.
 bool Win32SystemFacts::Is64BitWindows() {
+#ifdef _WIN64
+  return true;
+#else
   using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
   const auto function = reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(
       ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
   BOOL wow64 = FALSE;
   return function != nullptr && function(::GetCurrentProcess(), &wow64) != 0 && wow64 != FALSE;
+#endif
 }
 
 std::u16string Win32SystemFacts::ProgramPath() {

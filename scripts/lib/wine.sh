@@ -3,14 +3,52 @@
 # boxes, and the ODBC drivers behind the SQL Server names. Source it; wine_environment
 # exports what Wine needs, ensure_wine_prefix makes the prefix once, start_wineserver and
 # stop_wineserver keep one server for every test process (~20 ms a start instead of ~2 s).
+#
+# Two Windows builds run here. BREVARK_WINE_ARCH picks one (x86 when unset):
+#   x86  the shipped 32-bit program: the 32-bit loader in a win32 prefix (build/windows/wine)
+#   x64  the 64-bit test build: wine64 in a win64 prefix (build/windows-x64/wine), for hosts
+#        that run no i386 programs
+# Each gets its own `wine`, `wineserver`, `wineboot` and `winepath` first on PATH, since
+# /usr/bin/wine takes the 32-bit loader whenever wine32 is installed.
 
-BREVARK_WINE_ROOT=${BREVARK_WINE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/windows/wine}
+BREVARK_SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$BREVARK_SOURCE_ROOT/scripts/lib/host_probe.sh"
+
+# The preset of an architecture's build.
+windows_preset() { if [ "${1:-${BREVARK_WINE_ARCH:-x86}}" = x64 ]; then echo windows-x64; else echo windows; fi; }
+
+# The Windows build this host runs: the shipped x86 one where it executes 32-bit programs,
+# else the x64 test build. Prints x86 or x64.
+host_windows_arch() { if host_runs_32bit_programs; then echo x86; else echo x64; fi; }
 
 wine_environment() {
+  export BREVARK_WINE_ARCH=${BREVARK_WINE_ARCH:-x86}
+  case "$BREVARK_WINE_ARCH" in
+    x86) export WINEARCH=win32 BREVARK_WINE_LOADER=/usr/lib/wine/wine ;;
+    x64) export WINEARCH=win64 BREVARK_WINE_LOADER=/usr/lib/wine/wine64 ;;
+    *) echo "wine ($BREVARK_WINE_ARCH): BREVARK_WINE_ARCH must be x86 or x64" >&2; return 1 ;;
+  esac
+  export BREVARK_WINE_ROOT=${BREVARK_WINE_ROOT:-$BREVARK_SOURCE_ROOT/build/$(windows_preset)/wine}
   export WINEPREFIX="$BREVARK_WINE_ROOT/prefix"
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # One server serves both loaders; the 64-bit one where it is installed.
+  if [ -x /usr/lib/wine/wineserver64 ]; then
+    export WINESERVER=/usr/lib/wine/wineserver64
+  else
+    export WINESERVER=/usr/lib/wine/wineserver32
+  fi
+  export WINELOADER=$BREVARK_WINE_LOADER
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export LOCPATH="$BREVARK_WINE_ROOT/locale" LANG=ja_JP.UTF-8
   export ODBCSYSINI="$BREVARK_WINE_ROOT/odbc"
+  # The products are 32-bit: their keys are in the 32-bit view, which the 64-bit reg.exe
+  # reaches with /reg:32 (the 32-bit one has no other).
+  if [ "$BREVARK_WINE_ARCH" = x64 ]; then WINE_PRODUCT_VIEW=/reg:32; else WINE_PRODUCT_VIEW=""; fi
+  export WINE_PRODUCT_VIEW
+  _wine_tools
+  case ":$PATH:" in
+    *":$BREVARK_WINE_ROOT/bin:"*) ;;
+    *) export PATH="$BREVARK_WINE_ROOT/bin:$PATH" ;;
+  esac
   # Windows need the display from the server's first program on (BREVARK_WINE_DISPLAY);
   # console programs and tests run without one.
   if [ -n "${BREVARK_WINE_DISPLAY:-}" ]; then
@@ -20,11 +58,27 @@ wine_environment() {
   fi
 }
 
-# The 32-bit psqlODBC behind the SQL Server driver names, in unixODBC's ini (which Wine's
-# odbc32 hands each call to) and in Wine's registry (which SQLGetInstalledDriversW reads).
+# The build's Wine under the names the scripts and tests call.
+_wine_tools() {
+  local bin="$BREVARK_WINE_ROOT/bin"
+  [ -x "$bin/winepath" ] && [ "$(cat "$bin/.loader" 2>/dev/null)" = "$BREVARK_WINE_LOADER" ] && return 0
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/wine"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$WINESERVER" >"$bin/wineserver"
+  printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/wineboot"
+  printf '#!/bin/sh\nexec %s winepath.exe "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/winepath"
+  chmod +x "$bin/wine" "$bin/wineserver" "$bin/wineboot" "$bin/winepath"
+  printf '%s\n' "$BREVARK_WINE_LOADER" >"$bin/.loader"
+}
+
+# The psqlODBC of the build's bitness behind the SQL Server driver names, in unixODBC's ini
+# (which Wine's odbc32 hands each call to) and in Wine's registry (which
+# SQLGetInstalledDriversW reads, in the view of the build's driver manager).
 _wine_odbc_files() {
-  local library name
-  library=$(ls /usr/lib/i386-linux-gnu/odbc/psqlodbcw.so)
+  local library name triplet
+  if [ "$BREVARK_WINE_ARCH" = x64 ]; then triplet=x86_64-linux-gnu; else triplet=i386-linux-gnu; fi
+  library=/usr/lib/$triplet/odbc/psqlodbcw.so
+  [ -f "$library" ] || { echo "wine ($BREVARK_WINE_ARCH): no psqlODBC for it: $library is missing" >&2; return 1; }
   mkdir -p "$ODBCSYSINI"
   : >"$ODBCSYSINI/odbcinst.ini"
   {
@@ -45,45 +99,66 @@ _wine_odbc_files() {
   } >"$BREVARK_WINE_ROOT/settings.reg"
 }
 
+# wine_said COMMAND...: runs it with what it prints kept in WINE_SAID. Through a file, not a
+# pipe: the services Wine starts with a program inherit its output and outlive it.
+wine_said() {
+  local said status=0
+  said=$(mktemp)
+  "$@" >"$said" 2>&1 || status=$?
+  WINE_SAID=$(cat "$said")
+  rm -f "$said"
+  return "$status"
+}
+
+# Makes the prefix once; a prefix that could not be made is an error with Wine's words,
+# and is not marked ready.
 ensure_wine_prefix() {
-  wine_environment
+  wine_environment || return 1
   mkdir -p "$BREVARK_WINE_ROOT"
   (
     flock 9
     [ -f "$BREVARK_WINE_ROOT/ready" ] && exit 0
+    fail() { echo "wine ($BREVARK_WINE_ARCH): the prefix $WINEPREFIX could not be made: $1" >&2; exit 1; }
+    [ -x "$BREVARK_WINE_LOADER" ] || fail "$BREVARK_WINE_LOADER is not installed"
     rm -rf "$WINEPREFIX" "$LOCPATH"
     mkdir -p "$LOCPATH"
-    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || [ -d "$LOCPATH/ja_JP.UTF-8" ]
-    _wine_odbc_files
-    wineboot -i >/dev/null 2>&1
-    wine reg import "$(winepath -w "$BREVARK_WINE_ROOT/settings.reg")" >/dev/null 2>&1
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || [ -d "$LOCPATH/ja_JP.UTF-8" ] ||
+      fail "localedef could not make the Japanese locale"
+    _wine_odbc_files || exit 1
+    wine_said wineboot -i || fail "wineboot: $WINE_SAID"
+    wine_said wine reg import "$(winepath -w "$BREVARK_WINE_ROOT/settings.reg")" || fail "reg import: $WINE_SAID"
     wineserver -w
     touch "$BREVARK_WINE_ROOT/ready"
   ) 9>"$BREVARK_WINE_ROOT/lock"
 }
 
+# Keeps one server for the prefix; fails, with Wine's words, when no Windows program starts.
 start_wineserver() {
-  ensure_wine_prefix
+  ensure_wine_prefix || return 1
   # A server that already runs for the prefix serves as well.
   wineserver -p 2>/dev/null || true
   # The first start of a prefix takes its time: not a test's.
-  wine cmd /c exit >/dev/null 2>&1 || true
+  if ! wine_said wine cmd /c exit; then
+    echo "wine ($BREVARK_WINE_ARCH): no Windows program starts on this host: $WINE_SAID" >&2
+    return 1
+  fi
 }
 
 stop_wineserver() {
-  wine_environment
+  wine_environment || return 0
   wineserver -k 2>/dev/null || true
 }
 
 # load_machine_into_prefix MACHINE: what the products' installers leave on a PC, from a
-# machine directory (scripts/make-demo-machine): its registry export imported with the
-# registry editor, which reads version 5 in UTF-16LE, and its C: drive copied to drive_c.
-# Shares stay out: Wine has no network client for them.
+# machine directory (scripts/make-demo-machine): its registry export (the 32-bit view)
+# imported with the registry editor, which reads version 5 in UTF-16LE, and its C: drive
+# copied to drive_c. Shares stay out: Wine has no network client for them.
 load_machine_into_prefix() {
   local machine=$1 import
   import=$(mktemp --suffix=.reg)
   { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$machine/registry.reg"; } >"$import"
-  wine reg import "$(winepath -w "$import")" >/dev/null 2>&1
+  wine_said wine reg import "$(winepath -w "$import")" $WINE_PRODUCT_VIEW ||
+    { echo "wine ($BREVARK_WINE_ARCH): reg import of $machine: $WINE_SAID" >&2; rm -f "$import"; return 1; }
   rm -f "$import"
   cp -r "$machine/drives/c/." "$WINEPREFIX/drive_c/"
 }
@@ -114,7 +189,8 @@ install_brevark_into_prefix() {
   mkdir -p "$WINEPREFIX/drive_c/Brevark"
   cp "$1/bin/brevark.exe" "$WINEPREFIX/drive_c/Brevark/"
   cp -r "$1/test-packages/." "$WINEPREFIX/drive_c/Brevark/"
-  printf '#!/bin/sh\nWINEDEBUG=-all,warn+seh exec wine "C:\\\\Brevark\\\\brevark.exe" 2>>"%s"\n' "$3" >"$2"
+  printf '#!/bin/sh\nWINEDEBUG=-all,warn+seh exec %s "C:\\\\Brevark\\\\brevark.exe" 2>>"%s"\n' \
+    "$BREVARK_WINE_LOADER" "$3" >"$2"
   chmod +x "$2"
   : >"$3"
 }

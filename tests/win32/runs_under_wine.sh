@@ -46,7 +46,7 @@ only_product() {
   local entry
   for entry in KX.EXE KY.EXE KZ.EXE KH.EXE; do
     [ "$entry" = "$1" ] && continue
-    wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\$entry" /f >/dev/null 2>&1
+    wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\$entry" /f $WINE_PRODUCT_VIEW >/dev/null 2>&1
   done
 }
 
@@ -64,8 +64,10 @@ fail() {
   exit 1
 }
 expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
+# registry_value KEY NAME [VIEW]: a value as the registry API gives it, in VIEW (the driver
+# manager's when empty; "$WINE_PRODUCT_VIEW" for the products' 32-bit keys).
 registry_value() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+  wine reg query "$1" /v "$2" ${3:-} 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
 }
 done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
 
@@ -98,9 +100,9 @@ expect_line $'\tレジストリ設定 成功'
 expect_shown "ユーザー名、またはパスワードが間違っています。"
 expect_shown "2022年11月 Windows Update への対策が完了しました。"
 # Read back through the registry API (reg query), as the program reads it.
-[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion)" = "10.0.0.0" ] ||
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")" = "10.0.0.0" ] ||
   fail "InstalledVersion not repaired"
-[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion)" = "8.0.0.0" ] ||
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")" = "8.0.0.0" ] ||
   fail "the earlier InstalledVersion not kept"
 done_scenario
 
@@ -111,7 +113,7 @@ for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "S
   remove_driver "$driver"
 done
 # While the runtime's installer runs, the user presses Esc and Alt+F4 on the main window.
-marker="$drive_c/Brevark/ODBC/VC2015-2019Runtime/x86/VC_redist_x86.exe.running"
+marker="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist_$BREVARK_WINE_ARCH.exe.running"
 (
   for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.1; done
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
@@ -146,7 +148,7 @@ SCRIPTED_ANSWER=no scripted_run "$work/brevark" "$work/no" >/dev/null || fail "t
 expect_shown "2022年11月 Windows Update への対策が必要です。"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
-[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion)" = "8.0.0.0" ] || fail "the registry changed"
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")" = "8.0.0.0" ] || fail "the registry changed"
 done_scenario
 
 scenario="a product whose database refuses the sign-in"

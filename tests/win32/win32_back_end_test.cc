@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/codepage.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_shell.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/system_under_test.h"
 
@@ -37,6 +39,34 @@ TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) 
   EXPECT_EQ(std::u16string(value), u"8.0.0.0");
   ports.registry.CloseKey(opened);
   ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, Wide(key).c_str(), KEY_WOW64_32KEY, 0);
+}
+
+TEST(Win32Shell, EveryRegCommandIsToldThe32BitView) {
+  const struct {
+    std::u16string_view parameters;
+    std::u16string_view told;
+  } cases[] = {
+      {u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f", u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f /reg:32"},
+      {u"/c reg add HKLM\\K /v A /d \"8\" /f & reg add HKLM\\K /v B /d \"9\" /f",
+       u"/c reg add HKLM\\K /v A /d \"8\" /f /reg:32 & reg add HKLM\\K /v B /d \"9\" /f /reg:32"},
+      {u"/c REG add K /d \"a & b\" /f", u"/c REG add K /d \"a & b\" /f /reg:32"},  // & within quotes
+      {u"/c echo reg & reg query K", u"/c echo reg & reg query K /reg:32"},
+      {u"/c dir", u"/c dir"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ForThe32BitRegistryView(c.parameters), c.told) << text::ToUtf8(c.parameters);
+}
+
+// The 64-bit test build is never under WOW64; both builds must still see a 64-bit Windows
+// where the system is one, as the package folders (x64 or x86) are chosen by it.
+TEST(Win32SystemFacts, WindowsIs64BitWhereTheSystemIs) {
+  SYSTEM_INFO native{};
+  ::GetNativeSystemInfo(&native);
+  const bool system_is_64_bit = native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+  Win32Platform platform;
+  EXPECT_EQ(platform.ports().system.Is64BitWindows(), system_is_64_bit);
+  if (sizeof(void*) == 8) {
+    EXPECT_TRUE(system_is_64_bit);
+  }
 }
 
 TEST(Win32Shell, WhatCannotBeStartedIsNotStarted) {

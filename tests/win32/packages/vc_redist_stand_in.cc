@@ -14,7 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (running != INVALID_HANDLE_VALUE) ::CloseHandle(running);
   ::Sleep(4000);
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86",
+  // The runtime of the package's bitness, registered in the 32-bit view as the real one does.
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\" RUNTIME_ARCH,
                         0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
     const DWORD installed = 1;
