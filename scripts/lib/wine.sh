@@ -17,9 +17,18 @@ BREVARK_SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # The preset of an architecture's build.
 windows_preset() { if [ "${1:-${BREVARK_WINE_ARCH:-x86}}" = x64 ]; then echo windows-x64; else echo windows; fi; }
 
-# The Windows build this host runs: the shipped x86 one where it executes 32-bit programs,
-# else the x64 test build. Prints x86 or x64.
-host_windows_arch() { if host_runs_32bit_programs; then echo x86; else echo x64; fi; }
+# use_host_windows_build WHO: the Windows build this host runs, the shipped x86 one where it
+# executes 32-bit programs, else the x64 test build (saying so, as WHO): sets
+# BREVARK_WINE_ARCH and WINDOWS_BUILD (its build folder).
+use_host_windows_build() {
+  if host_runs_32bit_programs; then
+    export BREVARK_WINE_ARCH=x86
+  else
+    export BREVARK_WINE_ARCH=x64
+    echo "$1: this host does not execute 32-bit programs: the 64-bit test build runs under wine64"
+  fi
+  WINDOWS_BUILD=build/$(windows_preset)
+}
 
 wine_environment() {
   export BREVARK_WINE_ARCH=${BREVARK_WINE_ARCH:-x86}

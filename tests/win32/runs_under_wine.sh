@@ -46,14 +46,15 @@ only_product() {
   local entry
   for entry in KX.EXE KY.EXE KZ.EXE KH.EXE; do
     [ "$entry" = "$1" ] && continue
-    wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\$entry" /f $WINE_PRODUCT_VIEW >/dev/null 2>&1
+    wine_said wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\$entry" /f $WINE_PRODUCT_VIEW ||
+      fail "reg delete of $entry: $WINE_SAID"
   done
 }
 
 # remove_driver NAME: a driver the PC does not have (gone from Wine's list of drivers).
 remove_driver() {
-  wine reg delete 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' /v "$1" /f >/dev/null 2>&1
-  wine reg delete "HKLM\\Software\\ODBC\\ODBCINST.INI\\$1" /f >/dev/null 2>&1
+  wine_said wine reg delete 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' /v "$1" /f || fail "reg delete: $WINE_SAID"
+  wine_said wine reg delete "HKLM\\Software\\ODBC\\ODBCINST.INI\\$1" /f || fail "reg delete: $WINE_SAID"
 }
 
 trace_text() { window_trace "$trace"; }
