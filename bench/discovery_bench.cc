@@ -67,18 +67,40 @@ struct SettingsMachine {
   platform::Ports ports;
   app::CBrevarkApp app;
   std::vector<settings::CSQLConnectSetting> list;
+  void SaveAll();
 };
+
+// The file with every setting of the list, in one write of the profile layer.
+void SettingsMachine::SaveAll() {
+  std::vector<platform::ProfileEntry> entries{{u"Settings", u"Count", text::Format(u"%d", {list.size()})}};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::u16string section = text::Format(u"Setting_%d", {i});
+    entries.push_back({section, u"SQLServer", list[i].server()});
+    entries.push_back({section, u"SQLInstance", list[i].instance()});
+    entries.push_back({section, u"Driver", list[i].driver()});
+    entries.push_back({section, u"Protocol", list[i].protocol()});
+  }
+  (void)ports.profiles.WriteStrings(settings::GetConnectSettingPath(ports.system), entries);
+}
+
+// A run's save: one setting's driver changes (the last one's, back and forth).
 
 void SettingsSave(benchmark::State& state) {
   SettingsMachine machine(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(settings::SaveConnectSettings(machine.ports, machine.list));
+  machine.SaveAll();
+  settings::CSQLConnectSetting last = machine.list.back();
+  bool flip = false;
+  for (auto _ : state) {
+    (void)last.SetDriver((flip = !flip) ? u"ODBC Driver 17 for SQL Server" : u"SQL Server");
+    benchmark::DoNotOptimize(settings::SaveConnectSetting(machine.ports, last));
+  }
 }
 BENCHMARK(SettingsSave)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A load through a fresh profile layer, as a start does it.
 void SettingsLoad(benchmark::State& state) {
   SettingsMachine machine(static_cast<int>(state.range(0)));
-  (void)settings::SaveConnectSettings(machine.ports, machine.list);
+  machine.SaveAll();
   for (auto _ : state) {
     platform::posix::PosixPlatform fresh(platform::posix::Machine(machine.root), {});
     platform::Ports ports = fresh.ports();

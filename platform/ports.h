@@ -6,6 +6,7 @@
 #include "platform/odbc.h"
 #include "platform/profile_files.h"
 #include "platform/registry.h"
+#include "platform/run_lock.h"
 #include "platform/shell.h"
 #include "platform/system_facts.h"
 #include "platform/version_resources.h"
@@ -21,6 +22,7 @@ struct Ports {
   Shell& shell;
   LogAppender& log;
   Odbc& odbc;
+  RunLock& run_lock;
 };
 
 }  // namespace brevark::platform

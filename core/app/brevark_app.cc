@@ -20,4 +20,10 @@ const std::vector<std::u16string>& CBrevarkApp::local_server_names() {
   return *local_server_names_;
 }
 
+bool CBrevarkApp::TakeRunLock() {
+  const std::u16string& log = m_log.path();
+  const std::size_t backslash = log.rfind(u'\\');
+  return backslash != std::u16string::npos && ports_.run_lock.TryTake(std::u16string_view(log).substr(0, backslash));
+}
+
 }  // namespace brevark::app

@@ -28,6 +28,9 @@ class CBrevarkApp {
 
   // The process-wide local server names, built at their first use.
   [[nodiscard]] const std::vector<std::u16string>& local_server_names();
+  // Takes the PC's run lock (in the log's folder where there are no named objects) before
+  // a run changes anything; false while another run holds it.
+  [[nodiscard]] bool TakeRunLock();
   // Whether this process has already kept a copy of the settings file before saving it.
   bool settings_backed_up = false;
   // The library level of each library path read so far (exact text, letter case included).

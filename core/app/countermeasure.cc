@@ -49,6 +49,10 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
     return;
   }
   if (!AskYesNo(window, u"2022年11月 Windows Update への対策が必要です。\n実行しますか。")) return;
+  if (!CBrevarkApp::Get().TakeRunLock()) {
+    ShowMessage(window, kAnotherRunIsWorking);
+    return;
+  }
   window.EnableCloseButton(false);
   RunCountermeasure(dialog);
   for (const products::CProduct& product : CBrevarkApp::Get().m_products) {

@@ -9,6 +9,11 @@ namespace brevark::app {
 
 inline constexpr std::u16string_view kCaption = u"Brevark";
 
+// Said when another Brevark run (the window, brevark-run or brevark-undo) is working on the
+// PC; this one then changes nothing.
+inline constexpr std::u16string_view kAnotherRunIsWorking =
+    u"別の Brevark が実行中です。\n終了してから、もう一度実行してください。";
+
 // Caption "Brevark", an OK button, no icon.
 void ShowMessage(MainWindow& window, std::u16string_view text);
 // The one question: caption "Brevark", Yes and No, the warning icon. True for Yes.

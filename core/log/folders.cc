@@ -37,7 +37,13 @@ int CreateFolderTree(platform::FileSystem& files, std::optional<std::u16string_v
     const std::uint32_t attributes = files.GetAttributes(folder);
     if (attributes == platform::kInvalidFileAttributes) {
       std::uint32_t error = 0;
-      if (!files.CreateFolder(folder, &error)) return -301;
+      // Another process may make the same folder at the same moment: then it is there.
+      if (!files.CreateFolder(folder, &error)) {
+        const std::uint32_t now = files.GetAttributes(folder);
+        if (now == platform::kInvalidFileAttributes || (now & platform::kFileAttributeDirectory) == 0) {
+          return -301;
+        }
+      }
     } else if ((attributes & platform::kFileAttributeDirectory) == 0) {
       return -201;
     }

@@ -105,6 +105,11 @@ bool CSQLConnectSetting::IsLocalServer() const {
   return false;
 }
 
+bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b) {
+  if (b.IsLocalServer()) return a.IsLocalServer() && text::EqualsNoCase(a.instance(), b.instance());
+  return text::EqualsNoCase(a.GetKey(), b.GetKey());
+}
+
 const std::vector<std::u16string>& LocalServerNames() {
   return app::CBrevarkApp::Get().local_server_names();
 }

@@ -69,6 +69,10 @@ class CSQLConnectSetting {
   std::u16string protocol_;
 };
 
+// Whether two settings are the same database's: equal keys, or, for a local server, any
+// local server name with an equal instance (without regard to case either way).
+[[nodiscard]] bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b);
+
 [[nodiscard]] std::optional<std::u16string_view> DriverName(int kind);
 [[nodiscard]] std::optional<std::u16string_view> ProtocolName(int kind);
 

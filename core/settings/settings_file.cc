@@ -58,15 +58,36 @@ std::vector<std::int64_t> SectionsToRead(platform::ProfileFiles& profiles, std::
   return {present.begin(), present.end()};
 }
 
+std::int32_t CountOf(std::u16string_view text) {
+  const std::int32_t count = text::ToLong(text);
+  if (count == std::numeric_limits<std::int32_t>::max() ||
+      count == std::numeric_limits<std::int32_t>::min()) {
+    return 0;  // what the conversion gives on overflow
+  }
+  return count;
+}
+
+// The Count of the file as it is now: 0 when there is no file yet; nothing when it is there
+// but is no settings file that this reader understands (unreadable, held, in an encoding
+// it does not take, no [Settings] or a Count without digits), which must not be written.
+std::optional<std::int32_t> CountToUpdate(platform::Ports& ports, std::u16string_view path) {
+  if (ports.files.GetAttributes(path) == platform::kInvalidFileAttributes) return 0;
+  const std::vector<std::u16string> names = ports.profiles.SectionNames(path);
+  if (std::none_of(names.begin(), names.end(), [](const std::u16string& name) {
+        return text::EqualsNoCase(text::Trim(name), u"Settings");
+      })) {
+    return std::nullopt;
+  }
+  const std::u16string count = ports.profiles.GetString(u"Settings", u"Count", u"", kValueBuffer, path);
+  if (!text::HoldsNumber(count)) return std::nullopt;
+  return CountOf(count);
+}
+
 int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool widen) {
   const std::u16string path = GetConnectSettingPath(ports.system);
   platform::ProfileFiles& profiles = ports.profiles;
-  std::int32_t count =
-      text::ToLong(profiles.GetString(u"Settings", u"Count", u"0", kValueBuffer, path));
-  if (count == std::numeric_limits<std::int32_t>::max() ||
-      count == std::numeric_limits<std::int32_t>::min()) {
-    count = 0;  // what the conversion gives on overflow
-  }
+  const std::int32_t count =
+      CountOf(profiles.GetString(u"Settings", u"Count", u"0", kValueBuffer, path));
   std::vector<CSQLConnectSetting> collected;
   for (std::int64_t i : SectionsToRead(profiles, path, count)) {
     const std::u16string section = SectionName(i);
@@ -91,10 +112,13 @@ int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool wid
   return 0;
 }
 
-// The code of entry k of a save: Count, then four keys per section.
-int WriteFailureCode(std::size_t entry) {
-  if (entry == 0) return -3101;
-  return -3111 - 10 * static_cast<int>((entry - 1) % 4);
+// The code of a key that could not be written.
+int WriteFailureCode(std::u16string_view key) {
+  constexpr std::u16string_view kKeys[] = {u"SQLServer", u"SQLInstance", u"Driver", u"Protocol"};
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+    if (key == kKeys[i]) return -3111 - 10 * static_cast<int>(i);
+  }
+  return -3101;
 }
 
 // Keeps the file as it was before this process first changes it.
@@ -134,31 +158,45 @@ int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSettin
   return Load(ports, list, false);
 }
 
-int SaveConnectSettings(platform::Ports& ports, const std::vector<CSQLConnectSetting>& list) {
+int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting) {
   const std::u16string path = GetConnectSettingPath(ports.system);
   const std::u16string folder(WithoutTrailingBackslashes(path.substr(0, path.rfind(u'\\'))));
   if (const int r = log::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
   if (const int r = log::GrantEveryoneAccess(ports.files, folder, nullptr); r < 0) return r - 2000;
 
-  std::vector<const CSQLConnectSetting*> kept;
-  for (const CSQLConnectSetting& setting : list) {
-    if (!setting.IsLocalServer() || text::EqualsNoCase(setting.server(), LocalServerNames()[0])) {
-      kept.push_back(&setting);
+  const std::optional<std::int32_t> count = CountToUpdate(ports, path);
+  if (!count) return kNotASettingsFile;
+  platform::ProfileFiles& profiles = ports.profiles;
+  std::vector<platform::ProfileEntry> entries;
+  bool found = false;
+  for (std::int64_t i : SectionsToRead(profiles, path, *count)) {
+    const std::u16string section = SectionName(i);
+    CSQLConnectSetting stored;
+    if (stored.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) != 0) {
+      continue;
+    }
+    (void)stored.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
+    if (!IsSameSetting(stored, setting)) continue;
+    found = true;
+    if (profiles.GetString(section, u"Driver", u"", kValueBuffer, path) != setting.driver()) {
+      entries.push_back({section, u"Driver", setting.driver()});
     }
   }
-  std::vector<platform::ProfileEntry> entries;
-  entries.push_back({u"Settings", u"Count", text::Format(u"%d", {kept.size()})});
-  for (std::size_t j = 0; j < kept.size(); ++j) {
-    const std::u16string section = SectionName(static_cast<std::int64_t>(j));
-    entries.push_back({section, u"SQLServer", kept[j]->server()});
-    entries.push_back({section, u"SQLInstance", kept[j]->instance()});
-    entries.push_back({section, u"Driver", kept[j]->driver()});
-    entries.push_back({section, u"Protocol", kept[j]->protocol()});
+  if (!found) {
+    const std::int64_t j = std::max<std::int32_t>(*count, 0);
+    const std::u16string section = SectionName(j);
+    entries.push_back({u"Settings", u"Count", text::Format(u"%d", {j + 1})});
+    entries.push_back({section, u"SQLServer", setting.IsLocalServer() ? LocalServerNames()[0] : setting.server()});
+    entries.push_back({section, u"SQLInstance", setting.instance()});
+    entries.push_back({section, u"Driver", setting.driver()});
+    entries.push_back({section, u"Protocol", setting.protocol()});
   }
+  if (entries.empty()) return 0;
   BackUpOnce(ports, path);
-  const platform::ProfileWriteResult result = ports.profiles.WriteStrings(path, entries);
+  const platform::ProfileWriteResult result = profiles.WriteStrings(path, entries);
   if (result.written) return 0;
-  return WriteFailureCode(result.failed_entry == entries.size() ? 0 : result.failed_entry);
+  return WriteFailureCode(result.failed_entry < entries.size() ? entries[result.failed_entry].key
+                                                              : std::u16string_view(u"Count"));
 }
 
 }  // namespace brevark::settings

@@ -18,13 +18,19 @@ int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>&
 // The file's settings as stored.
 int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSetting>& list);
 
-// Writes the list, local settings folded back into their "(local)" copy, as one change of
-// the file. 0; r - 1000 when the folder cannot be made, r - 2000 when it cannot be opened
-// to every user; -3101, -3111, -3121, -3131 or -3141 for the first key (Count, SQLServer,
-// SQLInstance, Driver, Protocol) that could not be written, and then nothing is written.
-// Before the first save of a process the file as it was is copied to Brevark's backup folder.
-[[nodiscard]] int SaveConnectSettings(platform::Ports& ports,
-                                      const std::vector<CSQLConnectSetting>& list);
+// Stores one setting's driver in the file as the file is at this moment (it is read
+// again first, so what another program stored since the load stays): every section that
+// holds the same setting gets its Driver, or, when none does, the setting is added as the
+// section after the last one counted (a local server as "(local)") and Count grows by one.
+// Every other line, section and value stays byte for byte. 0, also when nothing needed
+// writing; r - 1000 when the folder cannot be made, r - 2000 when it cannot be opened to
+// every user; kNotASettingsFile when the file is there but cannot be read, or holds no
+// [Settings] with a Count that is a number (then it is not written); -3101, -3111, -3121,
+// -3131 or -3141 for the first key (Count, SQLServer, SQLInstance, Driver, Protocol) that
+// could not be written, and then nothing is written. Before the first write of a process
+// the file as it was is copied to Brevark's backup folder.
+inline constexpr int kNotASettingsFile = -3100;
+[[nodiscard]] int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting);
 
 // "C:\ProgramData\TARNIK\Brevark\Backup": where the copies before a save are kept.
 [[nodiscard]] std::u16string GetSettingsBackupFolder(platform::SystemFacts& system);

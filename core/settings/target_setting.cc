@@ -32,19 +32,15 @@ int FindProductSetting(OptionalText location, const std::vector<CSQLConnectSetti
 }
 
 int MergeSetting(std::vector<CSQLConnectSetting>& list, CSQLConnectSetting setting) {
-  const bool local = setting.IsLocalServer();
   bool matched = false;
   for (CSQLConnectSetting& element : list) {
-    const bool match = local ? element.IsLocalServer() &&
-                                   text::EqualsNoCase(element.instance(), setting.instance())
-                             : text::EqualsNoCase(element.GetKey(), setting.GetKey());
-    if (!match) continue;
+    if (!IsSameSetting(element, setting)) continue;
     (void)element.SetDriver(setting.driver());
     (void)element.SetProtocol(setting.protocol());
     matched = true;
   }
   if (matched) return 0;
-  if (!local) {
+  if (!setting.IsLocalServer()) {
     list.push_back(std::move(setting));
     return 0;
   }
@@ -67,11 +63,12 @@ int ApplyDriverToProduct(CSQLConnectSetting::tagODBCDriver kind, products::tagPr
                          {setting.instance(), setting.driver(), setting.protocol()})
           : text::Format(u"\t接続設定更新[%s\t%s\t%s\t%s]",
                          {setting.server(), setting.instance(), setting.driver(), setting.protocol()}));
-  const int result = SaveConnectSettings(app.ports(), app.m_settings);
+  const int result = SaveConnectSetting(app.ports(), setting);
+  // What the products use is what is stored, by whoever stored it: the list follows the
+  // file, and never claims an unsaved driver.
+  (void)LoadConnectSettings(app.ports(), app.m_settings);
   if (result < 0) {
     app.m_log.WriteLine(text::Format(u"\t接続設定更新 失敗[%d]", {result}));
-    // What the products use is what is stored: the list must not claim the unsaved driver.
-    (void)LoadConnectSettings(app.ports(), app.m_settings);
     return result;
   }
   app.m_log.WriteLine(u"\t接続設定更新 成功");

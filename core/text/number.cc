@@ -5,12 +5,26 @@
 #include "core/text/letters.h"
 
 namespace brevark::text {
+namespace {
 
-std::int32_t ToLong(std::u16string_view text) {
+// Where the digits start: past leading white space and one sign.
+std::size_t DigitsStart(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsWhiteSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool HoldsNumber(std::u16string_view text) {
+  const std::size_t i = DigitsStart(text);
+  return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+std::int32_t ToLong(std::u16string_view text) {
+  std::size_t i = DigitsStart(text);
+  const bool negative = i > 0 && text[i - 1] == u'-';
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   std::int64_t value = 0;

@@ -10,4 +10,7 @@ namespace brevark::text {
 // character; 0 when there are no digits. Values beyond the 32-bit range saturate.
 [[nodiscard]] std::int32_t ToLong(std::u16string_view text);
 
+// Whether ToLong finds a digit in text (after its white space and sign).
+[[nodiscard]] bool HoldsNumber(std::u16string_view text);
+
 }  // namespace brevark::text

@@ -122,6 +122,29 @@ Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode
   return Descriptor();
 }
 
+int WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
+  const Descriptor folder = OpenGuarded(path.parent_path(), O_RDONLY | O_DIRECTORY);
+  if (!folder.valid()) return errno;
+  const std::string name = path.filename().string();
+  std::string temporary;
+  Descriptor fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+    temporary = "." + name + "." + RandomSuffix();
+    fd = Descriptor(::openat(folder.get(), temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno != EEXIST) return errno;
+  }
+  if (!fd.valid()) return EEXIST;
+  int error = 0;
+  if (!WriteAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 || fd.Close() != 0 ||
+      ::linkat(folder.get(), temporary.c_str(), folder.get(), name.c_str(), 0) != 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  (void)::unlinkat(folder.get(), temporary.c_str(), 0);
+  if (error == 0) (void)::fsync(folder.get());
+  return error;
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   const Descriptor fd = OpenGuarded(path, O_RDONLY);
   if (!fd.valid()) return std::nullopt;

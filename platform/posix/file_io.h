@@ -49,6 +49,11 @@ class Descriptor {
 // Writes every byte from offset on; false (errno set) when a write fails.
 [[nodiscard]] bool WriteAllAt(int fd, std::string_view bytes, off_t offset);
 
+// Writes a file that must not exist yet, whole or not at all: a temporary file beside it is
+// written and flushed, then linked under its name, which fails when the name is taken. A
+// kill leaves no file under the name, at most a temporary one (".NAME.XXXXXX"). 0 or errno.
+[[nodiscard]] int WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
+
 // A file about to be replaced. It holds the folder open and the existing file (if any)
 // open for writing under an exclusive lock until it is destroyed, so a second writer, a
 // read-only file or one the user may not write is refused before anything is written.

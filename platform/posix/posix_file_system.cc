@@ -93,15 +93,13 @@ bool PosixFileSystem::CopyNewFile(std::u16string_view from, std::u16string_view 
   const auto source_path = machine_.HostPath(from);
   const auto target_path = machine_.HostPath(to);
   if (source_path.empty() || target_path.empty()) return false;
-  const Descriptor source = OpenGuarded(source_path, O_RDONLY);
-  if (!source.valid()) return false;
-  Descriptor target = OpenGuarded(target_path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (!target.valid()) return false;
-  const std::optional<std::string> bytes = ReadAll(source.get());
-  if (bytes && WriteAllAt(target.get(), *bytes, 0) && target.Close() == 0) return true;
-  std::error_code ec;
-  std::filesystem::remove(target_path, ec);  // no half copy stays behind
-  return false;
+  const std::optional<std::string> bytes = ReadWholeFile(source_path);
+  if (!bytes) return false;
+  if (const int error = WriteNewFile(target_path, *bytes); error != 0) {
+    SetLastError(WindowsErrorFromErrno(error));
+    return false;
+  }
+  return true;
 }
 
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {

@@ -16,7 +16,11 @@ bool PosixLogAppender::AppendExclusive(std::u16string_view file, std::string_vie
   // The log folder is open to every user: a link or a FIFO there is not the log.
   const Descriptor fd = OpenGuarded(host, O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (!fd.valid()) return false;
-  bool written = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+  bool written = false;
+  for (int waited = 0; !(written = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) && waited < kLogWaitMilliseconds;
+       waited += 10) {
+    ::usleep(10'000);
+  }
   while (written && !bytes.empty()) {
     const ssize_t done = ::write(fd.get(), bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;

@@ -8,6 +8,7 @@
 #include "platform/posix/posix_odbc.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
+#include "platform/posix/posix_run_lock.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_system_facts.h"
 #include "platform/posix/posix_version_resources.h"
@@ -27,13 +28,14 @@ class PosixPlatform {
         versions_(machine_, system_.ProgramPath(), program_version),
         shell_(machine_, system_),
         log_(machine_),
-        odbc_(machine_) {}
+        odbc_(machine_),
+        run_lock_(machine_) {}
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   [[nodiscard]] const Machine& machine() const { return machine_; }
   [[nodiscard]] Ports ports() {
-    return {registry_, profiles_, files_, versions_, system_, shell_, log_, odbc_};
+    return {registry_, profiles_, files_, versions_, system_, shell_, log_, odbc_, run_lock_};
   }
 
  private:
@@ -46,6 +48,7 @@ class PosixPlatform {
   PosixShell shell_;
   PosixLogAppender log_;
   PosixOdbc odbc_;
+  PosixRunLock run_lock_;
 };
 
 }  // namespace brevark::platform::posix

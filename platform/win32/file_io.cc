@@ -49,6 +49,29 @@ Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share, DWORD 
   return file;
 }
 
+DWORD WriteNewFile(std::u16string_view path, std::string_view bytes) {
+  const std::wstring target = Wide(path);
+  const std::size_t backslash = target.rfind(L'\\');
+  if (backslash == std::wstring::npos) return ERROR_INVALID_NAME;
+  std::wstring temporary;
+  Handle file;
+  for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+    temporary = target.substr(0, backslash + 1) + L"." + target.substr(backslash + 1) + L"." + RandomSuffix();
+    file = Handle(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
+  }
+  if (!file.valid()) return ERROR_FILE_EXISTS;
+  DWORD error = 0;
+  if (!WriteAll(file.get(), bytes) || ::FlushFileBuffers(file.get()) == 0) error = ::GetLastError();
+  file.Close();
+  if (error == 0 && ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+    error = ::GetLastError();
+  }
+  if (error != 0) ::DeleteFileW(temporary.c_str());
+  return error;
+}
+
 std::optional<std::string> ReadWholeFile(std::u16string_view path) {
   const Handle file = OpenPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     OPEN_EXISTING);

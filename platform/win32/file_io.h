@@ -19,6 +19,11 @@ namespace brevark::platform::win32 {
 
 [[nodiscard]] std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
+// Writes a file that must not exist yet, whole or not at all: a temporary file beside it is
+// written and flushed, then moved to its name without replacing anything there. 0 or the
+// system error of the failed step.
+[[nodiscard]] DWORD WriteNewFile(std::u16string_view path, std::string_view bytes);
+
 // A file about to be replaced, held open (and so locked against other writers) until the
 // replacement. The replacement keeps the file's access list and owner (ReplaceFileW);
 // left-over temporary files of interrupted replacements are removed first.

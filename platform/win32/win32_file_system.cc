@@ -82,15 +82,11 @@ VolumeAccessLists Win32FileSystem::GetVolumeAccessLists(std::u16string_view root
 bool Win32FileSystem::CopyNewFile(std::u16string_view from, std::u16string_view to) {
   const std::optional<std::string> bytes = ReadWholeFile(from);
   if (!bytes) return false;
-  Handle target = OpenPlainFile(to, GENERIC_WRITE, 0, CREATE_NEW);
-  if (!target.valid()) return false;
-  DWORD written = 0;
-  const bool copied = ::WriteFile(target.get(), bytes->data(), static_cast<DWORD>(bytes->size()),
-                                  &written, nullptr) != 0 &&
-                      written == bytes->size();
-  target.Close();
-  if (!copied) ::DeleteFileW(Wide(to).c_str());  // no half copy stays behind
-  return copied;
+  if (const DWORD error = WriteNewFile(to, *bytes); error != 0) {
+    ::SetLastError(error);
+    return false;
+  }
+  return true;
 }
 
 AccessGrantResult Win32FileSystem::GrantEveryoneFullControl(std::u16string_view folder) {

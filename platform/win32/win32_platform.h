@@ -7,6 +7,7 @@
 #include "platform/win32/win32_odbc.h"
 #include "platform/win32/win32_profile_files.h"
 #include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_run_lock.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_system_facts.h"
 #include "platform/win32/win32_version_resources.h"
@@ -20,7 +21,7 @@ class Win32Platform {
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   [[nodiscard]] Ports ports() {
-    return {registry_, profiles_, files_, versions_, system_, shell_, log_, odbc_};
+    return {registry_, profiles_, files_, versions_, system_, shell_, log_, odbc_, run_lock_};
   }
 
  private:
@@ -32,6 +33,7 @@ class Win32Platform {
   Win32Shell shell_;
   Win32LogAppender log_;
   Win32Odbc odbc_;
+  Win32RunLock run_lock_;
 };
 
 }  // namespace brevark::platform::win32

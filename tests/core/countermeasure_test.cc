@@ -9,11 +9,13 @@
 
 #include "core/app/assessment.h"
 #include "core/app/dialog_steps.h"
+#include "core/app/messages.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
 #include "platform/posix/reg_file.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/support/held_file.h"
 #include "tests/support/run_machine.h"
 
 namespace brevark::app {
@@ -120,8 +122,26 @@ TEST_F(RunTest, TheTypicalEvent) {
   EXPECT_EQ(window_.status, u"すべての製品で対策済みです。");
   EXPECT_EQ(window_.close_states, (std::vector<bool>{false, true}));
   ASSERT_EQ(Stored().size(), 1u);
-  EXPECT_EQ(Stored()[0].server(), u"(local)");
+  EXPECT_EQ(Stored()[0].server(), u"localhost");  // only the driver changes
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server Native Client 10.0");
+}
+
+// Another run (the window, brevark-run or brevark-undo) holds the PC's run lock: this one
+// says so after the question and changes nothing.
+TEST_F(RunTest, AnotherRunAtWorkLeavesThePcAsItIs) {
+  testing::AddRunProduct(builder_, {});
+  testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
+  testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
+  const auto lock = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Brevark.lock");
+  std::filesystem::create_directories(lock.parent_path());
+  testing::WriteFile(lock, "");
+  const testing::HeldFile other_run(lock);
+  window_.answers = {MessageAnswer::kYes};
+  Run();
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion), std::u16string(kAnotherRunIsWorking)}));
+  EXPECT_EQ(Log(), u"");
+  EXPECT_TRUE(window_.close_states.empty());
+  EXPECT_EQ(Stored()[0].driver(), u"SQL Server");
 }
 
 TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
@@ -132,9 +152,9 @@ TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
   std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_NE(Log().find(u"\t接続設定更新 失敗[-3101]\r\n"), std::u16string::npos);
+  EXPECT_NE(Log().find(u"\t接続設定更新 失敗[-3131]\r\n"), std::u16string::npos);
   EXPECT_EQ(window_.rows[0].second,
-            u"接続設定を保存できませんでした。[-3101][5][SQL Server Native Client 10.0]");
+            u"接続設定を保存できませんでした。[-3131][5][SQL Server Native Client 10.0]");
   EXPECT_EQ(Messages().back(), kFailed);
   EXPECT_NE(window_.status, u"すべての製品で対策済みです。");
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server");

@@ -46,6 +46,12 @@ TEST(CreateFolderTree, MakesWhatIsMissingAndNamesWhatStopsIt) {
   blocked.AddFile(u"C:\\ProgramData\\TARNIK");
   EXPECT_EQ(CreateFolderTree(blocked, u"C:\\ProgramData\\TARNIK\\Brevark"), -201);
 
+  // Made by another process between the look and the make: there, so done.
+  FakeFileSystem raced;
+  raced.AddFolder(u"C:\\ProgramData");
+  raced.made_by_another.insert(text::FoldCase(u"C:\\ProgramData\\TARNIK"));
+  EXPECT_EQ(CreateFolderTree(raced, u"C:\\ProgramData\\TARNIK\\Brevark"), 0);
+
   FakeFileSystem denied;
   denied.unmakeable.insert(text::FoldCase(u"C:\\ProgramData"));
   EXPECT_EQ(CreateFolderTree(denied, u"C:\\ProgramData\\TARNIK"), -301);

@@ -72,7 +72,8 @@ TEST_F(LogFileTest, FindsItsFolderWhateverTheAppDataFolderLooksLike) {
   for (const std::u16string app_data : {u"C:\\ProgramData\\\\", u""}) {
     AppDataFacts facts(ports_.system, app_data);
     platform::Ports ports{ports_.registry, ports_.profiles, ports_.files, ports_.versions,
-                          facts,           ports_.shell,    ports_.log,      ports_.odbc};
+                          facts,           ports_.shell,    ports_.log,      ports_.odbc,
+                          ports_.run_lock};
     CLogFile log(ports);
     ASSERT_TRUE(log.Prepare(window_));
     EXPECT_EQ(log.path(), u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt");

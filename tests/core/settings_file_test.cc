@@ -92,7 +92,14 @@ TEST_F(SettingsFileTest, ValuesAreCutTo259) {
   for (const auto& s : list) EXPECT_EQ(s.server().size(), 259u);
 }
 
-TEST_F(SettingsFileTest, WidensLocalServersAndFoldsThemBackOnSave) {
+CSQLConnectSetting WithDriver(std::u16string_view server, std::u16string_view instance,
+                              std::u16string_view driver) {
+  CSQLConnectSetting setting{std::u16string(server), std::u16string(instance)};
+  (void)setting.SetDriver(driver);
+  return setting;
+}
+
+TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHas) {
   Write(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\nSQLInstance=INST\r\n"
         u"Driver=SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\nDriver=My Own Driver\r\n");
   EXPECT_EQ(Load(), (std::vector<std::u16string>{
@@ -101,35 +108,90 @@ TEST_F(SettingsFileTest, WidensLocalServersAndFoldsThemBackOnSave) {
                         u"SRV01||My Own Driver|"}));
   EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"localhost|INST|SQL Server|",
                                                        u"SRV01||My Own Driver|"}));
-  std::vector<CSQLConnectSetting> list;
-  (void)LoadConnectSettings(machine_.ports(), list);
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), list), 0);
-  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"(local)|INST|SQL Server|",
-                                                       u"SRV01||My Own Driver|"}));
+  // Any local name finds the section; its server stays as the file has it.
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"PC01", u"inst", u"ODBC Driver 17 for SQL Server")), 0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
-            text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=(local)\r\n"
-                          u"SQLInstance=INST\r\nDriver=SQL Server\r\nProtocol=\r\n"
-                          u"[Setting_1]\r\nSQLServer=SRV01\r\nDriver=My Own Driver\r\n"
-                          u"SQLInstance=\r\nProtocol=\r\n"));
+            text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\nSQLInstance=INST\r\n"
+                          u"Driver=ODBC Driver 17 for SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\n"
+                          u"Driver=My Own Driver\r\n"));
+  // A new local setting is added once, as "(local)".
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u".", u"OTHER", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"localhost|INST|ODBC Driver 17 for SQL Server|",
+                                                       u"SRV01||My Own Driver|",
+                                                       u"(local)|OTHER|SQL Server Native Client 10.0|"}));
 }
 
-TEST_F(SettingsFileTest, ASaveKeepsOtherLinesOldSectionsAndTheEncoding) {
-  const std::u16string before =
-      u"; Linkwright 3.2\r\n[Linkwright]\r\nLanguage=ja\r\n[Settings]\r\nCount=2\r\nOwner=keep\r\n"
-      u"[Setting_0]\r\nSQLServer=A\r\n; their comment\r\n[Setting_1]\r\nSQLServer=B\r\n";
-  WriteFile(machine_.Host(kPath), Utf16LeBytes(before, true));
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), {}), 0);
-  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(
-      u"; Linkwright 3.2\r\n[Linkwright]\r\nLanguage=ja\r\n[Settings]\r\nCount=0\r\nOwner=keep\r\n"
-      u"[Setting_0]\r\nSQLServer=A\r\n; their comment\r\n[Setting_1]\r\nSQLServer=B\r\n", true));
-  EXPECT_TRUE(Load().empty());
+// Only the one setting's Driver changes (and Count when it is added): every other line,
+// section and value stays byte for byte, however long, in the file's own encoding.
+TEST_F(SettingsFileTest, ASaveChangesOnlyWhatItMeansToChange) {
+  const std::u16string long_protocol(100000, u'p');
+  const auto file = [&](std::u16string_view driver, std::u16string_view added) {
+    return u"; Linkwright 3.2\r\n[Linkwright]\r\nLanguage=ja\r\n[Settings]\r\nCount=2\r\nOwner=keep\r\n"
+           u"[Setting_0]\r\nSQLServer=OTHER\r\nProtocol=" + long_protocol + u"\r\n; their comment\r\n"
+           u"[setting_1]\r\n sqlserver = SRV01 \r\nSQLInstance=INST\r\nDriver=" + std::u16string(driver) +
+           u"\r\nProtocol=tcp\r\n" + std::u16string(added);
+  };
+  WriteFile(machine_.Host(kPath), Utf16LeBytes(file(u"SQL Server", u""), true));
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"srv01", u"INST", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
+
+  // The same driver again: nothing to write.
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"SRV01", u"INST", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
+
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"NEW", u"", u"ODBC Driver 17 for SQL Server")), 0);
+  std::u16string added = file(u"SQL Server Native Client 10.0",
+                              u"[Setting_2]\r\nSQLServer=NEW\r\nSQLInstance=\r\n"
+                              u"Driver=ODBC Driver 17 for SQL Server\r\nProtocol=\r\n");
+  added.replace(added.find(u"Count=2"), 7, u"Count=3");
+  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(added, true));
+}
+
+// The file is read again at the save: what Linkwright or another run stored since this
+// process loaded it stays, also when the file could not be read at the start.
+TEST_F(SettingsFileTest, WhatOthersStoredSinceTheLoadStays) {
+  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
+  std::vector<CSQLConnectSetting> list;
+  {
+    const testing::HeldFile holder(machine_.Host(kPath));
+    (void)LoadConnectSettings(machine_.ports(), list);
+  }
+  Write(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n"
+        u"[Setting_1]\r\nSQLServer=B\r\nDriver=SQL Server\r\n");
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"B", u"", u"ODBC Driver 17 for SQL Server")), 0);
+  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"A||SQL Server|", u"B||ODBC Driver 17 for SQL Server|"}));
+}
+
+// A file that is there but that this reader cannot take is never written: it would lose
+// or mix what other products keep there.
+TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"no [Settings]", text::ToCp932(u"[Setting_0]\r\nSQLServer=A\r\n")},
+      {"Count without digits", text::ToCp932(u"[Settings]\r\nCount=abc\r\n[Setting_0]\r\nSQLServer=A\r\n")},
+      {"no Count", text::ToCp932(u"[Settings]\r\n[Setting_0]\r\nSQLServer=A\r\n")},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n"},
+      {"UTF-16LE without a byte-order mark", Utf16LeBytes(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n", false)},
+      {"empty", ""},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteFile(machine_.Host(kPath), bytes);
+    EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+              kNotASettingsFile) << what;
+    EXPECT_EQ(ReadFile(machine_.Host(kPath)), bytes) << what;
+  }
+  // Something that cannot be read as a file at all.
+  std::filesystem::remove(machine_.Host(kPath));
+  std::filesystem::create_directory(machine_.Host(kPath));
+  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+            kNotASettingsFile);
+  EXPECT_TRUE(std::filesystem::is_directory(machine_.Host(kPath)));
 }
 
 TEST_F(SettingsFileTest, KeepsACopyOfTheFileBeforeTheFirstSave) {
   Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=ORIGINAL\r\n");
   const std::string original = ReadFile(machine_.Host(kPath));
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"FIRST", u"")}), 0);
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"SECOND", u"")}), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"FIRST", u"")), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"SECOND", u"")), 0);
   const auto backups = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup");
   std::vector<std::filesystem::path> copies;
   for (const auto& entry : std::filesystem::directory_iterator(backups)) copies.push_back(entry.path());
@@ -141,7 +203,7 @@ TEST_F(SettingsFileTest, KeepsACopyOfTheFileBeforeTheFirstSave) {
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A file where the Linkwright folder goes: the folder cannot be made.
   WriteFile(machine_.Host(u"C:\\ProgramData\\TARNIK"), "x");
-  EXPECT_EQ(SaveConnectSettings(machine_.ports(), {}), -1201);
+  EXPECT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), -1201);
   std::filesystem::remove(machine_.Host(u"C:\\ProgramData\\TARNIK"));
 
   // A read-only file: nothing is written.
@@ -149,7 +211,8 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   const std::string before = ReadFile(machine_.Host(kPath));
   std::filesystem::permissions(machine_.Host(kPath), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read);
-  EXPECT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"B", u"")}), -3101);
+  EXPECT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), -3101);
+  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server")), -3131);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
   std::filesystem::permissions(machine_.Host(kPath), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -157,14 +220,12 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A writer of another process holds the file.
   {
     const testing::HeldFile holder(machine_.Host(kPath));
-    EXPECT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"B", u"")}), -3101);
+    EXPECT_LT(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), 0);
   }
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 
   // A value that cannot stand on one line of the file: its key's code, nothing written.
-  CSQLConnectSetting broken(u"C", u"");
-  (void)broken.SetDriver(u"line\nbreak");
-  EXPECT_EQ(SaveConnectSettings(machine_.ports(), {CSQLConnectSetting(u"B", u""), broken}), -3131);
+  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"C", u"", u"line\nbreak")), -3131);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 }
 
@@ -173,22 +234,22 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs fork; on Windows ReplaceFileW makes the replacement whole";
 #else
-  std::vector<CSQLConnectSetting> old_list, new_list;
+  std::u16string sections;
   for (int i = 0; i < 200; ++i) {
-    old_list.emplace_back(text::Format(u"OLD%d", {i}), u"I");
-    new_list.emplace_back(text::Format(u"NEW%d", {i}), u"I");
-    (void)new_list.back().SetDriver(u"ODBC Driver 17 for SQL Server");
+    sections += text::Format(u"[Setting_%d]\r\nSQLServer=OLD%d\r\nSQLInstance=I\r\nDriver=SQL Server\r\n", {i, i});
   }
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), old_list), 0);
+  Write(u"[Settings]\r\nCount=200\r\n" + sections);
   const std::string old_bytes = ReadFile(machine_.Host(kPath));
-  ASSERT_EQ(SaveConnectSettings(machine_.ports(), new_list), 0);
+  const CSQLConnectSetting changed = WithDriver(u"OLD199", u"I", u"ODBC Driver 17 for SQL Server");
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), changed), 0);
   const std::string new_bytes = ReadFile(machine_.Host(kPath));
+  ASSERT_NE(new_bytes, old_bytes);
   std::mt19937 random(1122);
   for (int round = 0; round < 40; ++round) {
     WriteFile(machine_.Host(kPath), old_bytes);
     const pid_t child = ::fork();
     if (child == 0) {
-      for (;;) (void)SaveConnectSettings(machine_.ports(), new_list);
+      for (;;) (void)SaveConnectSetting(machine_.ports(), changed);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
     ::kill(child, SIGKILL);
@@ -196,6 +257,40 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
     const std::string now = ReadFile(machine_.Host(kPath));
     ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed after round " << round;
   }
+#endif
+}
+
+// The copy kept before a save is whole or absent whenever the run is killed: an undo takes
+// the oldest copy as the file before Brevark, so a cut one would be believed.
+TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork; on Windows the copy is moved to its name only once flushed";
+#else
+  std::string big;
+  for (int i = 0; big.size() < (1 << 20); ++i) big += "[Setting_" + std::to_string(i) + "]\r\nSQLServer=S\r\n";
+  WriteFile(machine_.Host(u"C:\\source.ini"), big);
+  std::mt19937 random(2211);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        if (!machine_.ports().files.CopyNewFile(u"C:\\source.ini", text::Format(u"C:\\copy-%d-%d.ini", {round, n}))) ::_exit(3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 140));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "a copy failed";
+  }
+  int copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(u"C:\\"))) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("copy-")) continue;
+    ++copies;
+    ASSERT_EQ(std::filesystem::file_size(entry.path()), big.size()) << name << " is cut";
+  }
+  EXPECT_GT(copies, 0);
 #endif
 }
 

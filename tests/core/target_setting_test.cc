@@ -104,7 +104,7 @@ TEST_F(ApplyDriverTest, GivesALocalProductTheDriverAndLogsItInItsLocalForm) {
   std::vector<S> stored;
   (void)LoadConnectSettingsRaw(machine_.ports(), stored);
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(Row(stored[0]), u"(local)|SQLEXPRESS|ODBC Driver 17 for SQL Server|");
+  EXPECT_EQ(Row(stored[0]), u"localhost|SQLEXPRESS|ODBC Driver 17 for SQL Server|");  // under its own name
   EXPECT_EQ(Row(stored[1]), u"SRV01|INST|SQL Server|tcp");
 }
 
@@ -127,9 +127,9 @@ TEST_F(ApplyDriverTest, KeepsTheProtocolAndAddsAProductWithoutSetting) {
 TEST_F(ApplyDriverTest, AFailedSaveIsLoggedAndTheListKeepsWhatIsStored) {
   std::filesystem::permissions(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
                                std::filesystem::perms::owner_read);
-  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")), -3101);
+  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")), -3131);
   EXPECT_EQ(Log(), text::ToCp932(u"\t接続設定更新[SRV01\tINST\tODBC Driver 17 for SQL Server\ttcp]\r\n"
-                                 u"\t接続設定更新 失敗[-3101]\r\n"));
+                                 u"\t接続設定更新 失敗[-3131]\r\n"));
   std::vector<S> stored;
   (void)LoadConnectSettings(machine_.ports(), stored);
   std::vector<std::u16string> rows, kept;

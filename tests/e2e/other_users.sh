@@ -61,7 +61,7 @@ fresh_machine $scenario
 chmod 444 "$settings"
 before=$(cat "$settings")
 run "$build_dir/bin/brevark" $scenario
-expect_line $'\t接続設定更新 失敗[-3101]'
+expect_line $'\t接続設定更新 失敗[-3131]'
 said "$not_completed" || fail "the closing message is not the failure's"
 said "status: すべての製品で対策済みです。" && fail "the status line says every product is done"
 [ "$(cat "$settings")" = "$before" ] || fail "the read-only Setting.ini was changed"

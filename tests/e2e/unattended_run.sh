@@ -8,6 +8,7 @@ source_dir=$1
 build_dir=$2
 cd "$source_dir"
 . scripts/lib/log_checks.sh
+. scripts/lib/demo_machine.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
@@ -21,18 +22,7 @@ passed=0
 fail() { echo "FAILED ($scenario): $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
 done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
 # demo_with ENTRY...: the demo machine with only these App Paths entries.
-demo_with() {
-  scripts/make-demo-machine "$machine" "$build_dir" >/dev/null
-  local keep="$*"
-  awk -v keep=" $keep " '
-    /^\[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\/ {
-      entry = $0; sub(/.*\\/, "", entry); sub(/\]$/, "", entry)
-      skip = index(keep, " " entry " ") == 0
-    }
-    /^\[/ && !/App Paths\\/ { skip = 0 }
-    !skip' "$machine/registry.reg" >"$work/registry.reg"
-  mv "$work/registry.reg" "$machine/registry.reg"
-}
+demo_with() { demo_machine_with "$machine" "$build_dir" "$@"; }
 # run_tool ARGS...: the exit code of brevark-run, its stdout in out and stderr in err.
 run_tool() { code=0; "$run" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 undo_tool() { code=0; "$undo" "$@" >"$work/out" 2>"$work/err" || code=$?; }

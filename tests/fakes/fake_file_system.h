@@ -27,6 +27,11 @@ class FakeFileSystem final : public platform::FileSystem {
       *error = platform::kErrorAccessDenied;
       return false;
     }
+    if (Has(made_by_another, path)) {  // another process made it just before
+      folders.insert(text::FoldCase(path));
+      *error = platform::kErrorAlreadyExists;
+      return false;
+    }
     folders.insert(text::FoldCase(path));
     *error = platform::kErrorSuccess;
     return true;
@@ -48,7 +53,7 @@ class FakeFileSystem final : public platform::FileSystem {
   void AddFolder(std::u16string_view path) { folders.insert(text::FoldCase(path)); }
   void AddFile(std::u16string_view path) { files.insert(text::FoldCase(path)); }
 
-  std::set<std::u16string> folders, files, unmakeable;  // folded paths
+  std::set<std::u16string> folders, files, unmakeable, made_by_another;  // folded paths
   platform::VolumeAccessLists volume = platform::VolumeAccessLists::kPersistent;
   platform::AccessGrantResult grant;
   std::vector<std::u16string> created, volume_roots, granted;

@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
   }
   brevark.m_products = treated;
 
+  if (options.yes && !brevark.TakeRunLock()) {
+    std::cerr << "brevark-run: another Brevark run is working on this PC; nothing changed\n";
+    return tools::kRunCouldNotStart;
+  }
   dialog.OnShowWindow(1);
   if (window.run_posted()) dialog.OnRunCountermeasure();
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {

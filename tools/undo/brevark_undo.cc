@@ -41,5 +41,9 @@ int main(int argc, char** argv) {
   }
   tools::WriteUndoPlan(*plan, std::cout);
   if (dry_run) return 0;
+  if (!brevark.TakeRunLock()) {
+    std::cerr << "brevark-undo: another Brevark run is working on this PC; nothing changed\n";
+    return 3;
+  }
   return tools::CarryOutUndo(*plan, ports, window);
 }

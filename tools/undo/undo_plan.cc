@@ -48,7 +48,8 @@ std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16strin
   }
 }
 
-// What the runs logged they wrote: the four fields of every "接続設定更新[...]" line.
+// What the runs logged they wrote: the four fields of every "接続設定更新[...]" line (the
+// computer's own server logged as "(local)", whichever of its names the file has).
 std::set<SettingFields> WrittenByBrevark(ReportHost& host, std::u16string_view log_path) {
   std::set<SettingFields> written;
   const std::optional<std::string> bytes = host.ReadWholeFile(log_path);
@@ -118,7 +119,11 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     change.now = FieldsOf(ports.profiles, path, i);
     if (i < *copy_count) change.earlier = FieldsOf(ports.profiles, *copy, i);
     if (change.earlier && *change.earlier == change.now) continue;
-    change.written_by_brevark = written.contains(change.now);
+    change.written_by_brevark = std::any_of(written.begin(), written.end(), [&](const SettingFields& logged) {
+      return logged[2] == change.now[2] && logged[3] == change.now[3] &&
+             settings::IsSameSetting(settings::CSQLConnectSetting(change.now[0], change.now[1]),
+                                     settings::CSQLConnectSetting(logged[0], logged[1]));
+    });
     plan.settings.push_back(std::move(change));
   }
   plan.snac = odbcenv::ReadSnacVersions(ports.registry);

@@ -1,0 +1,21 @@
+// The run lock over the machine: an exclusive flock on "Brevark.lock" in the folder given,
+// opened by the rules of folders that every user may write.
+#pragma once
+
+#include "platform/posix/file_io.h"
+#include "platform/posix/machine.h"
+#include "platform/run_lock.h"
+
+namespace brevark::platform::posix {
+
+class PosixRunLock final : public RunLock {
+ public:
+  explicit PosixRunLock(const Machine& machine) : machine_(machine) {}
+  bool TryTake(std::u16string_view folder) override;
+
+ private:
+  const Machine& machine_;
+  Descriptor held_;
+};
+
+}  // namespace brevark::platform::posix

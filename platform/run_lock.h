@@ -1,0 +1,20 @@
+// One Brevark run at a time on the PC, whichever user or program (the window, brevark-run,
+// brevark-undo) runs it: two runs at once would each save over the other's work.
+#pragma once
+
+#include <string_view>
+
+namespace brevark::platform {
+
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+
+  // Takes the PC's run lock for the rest of this process; false when another process holds
+  // it (or it cannot be had at all). Taking it again in the same process succeeds. folder:
+  // where a system without named objects keeps the lock's file (Brevark's log folder,
+  // which every user may write).
+  [[nodiscard]] virtual bool TryTake(std::u16string_view folder) = 0;
+};
+
+}  // namespace brevark::platform
