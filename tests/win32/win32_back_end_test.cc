@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/text/codepage.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_run_lock.h"
 #include "platform/win32/win32_shell.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/system_under_test.h"
@@ -67,6 +70,22 @@ TEST(Win32SystemFacts, WindowsIs64BitWhereTheSystemIs) {
   if (sizeof(void*) == 8) {
     EXPECT_TRUE(system_is_64_bit);
   }
+}
+
+// The mutex is owned by a thread: another thread stands for another process here.
+TEST(Win32RunLock, OneHolderAtATime) {
+  const auto taken_elsewhere = [] {
+    bool taken = false;
+    std::thread([&] { taken = Win32RunLock().TryTake(u""); }).join();
+    return taken;
+  };
+  {
+    Win32RunLock first;
+    ASSERT_TRUE(first.TryTake(u""));
+    EXPECT_TRUE(first.TryTake(u""));  // again in the same run
+    EXPECT_FALSE(taken_elsewhere());
+  }
+  EXPECT_TRUE(taken_elsewhere());
 }
 
 TEST(Win32Shell, WhatCannotBeStartedIsNotStarted) {
