@@ -31,6 +31,9 @@ class CBrevarkApp {
   // Takes the PC's run lock (in the log's folder where there are no named objects) before
   // a run changes anything; false while another run holds it.
   [[nodiscard]] bool TakeRunLock();
+  // Whether this process has changed the PC: stored a setting, set the registry value or
+  // started an installer.
+  bool pc_changed = false;
   // Whether this process has already kept a copy of the settings file before saving it.
   bool settings_backed_up = false;
   // The library level of each library path read so far (exact text, letter case included).

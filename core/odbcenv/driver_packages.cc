@@ -87,8 +87,10 @@ int InstallPackage(std::u16string_view display_name, std::u16string_view install
                                         {display_name}));
   window.SetProductRowText(row, text::Format(u"[%s] のインストール中。", {display_name}));
   window.PumpMessages();
-  return ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open", installer, std::nullopt,
-                  true);
+  const int started = ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open", installer,
+                               std::nullopt, true);
+  if (started == 1) app::CBrevarkApp::Get().pc_changed = true;
+  return started;
 }
 
 int InstallDriverPackage(int kind, int row, app::MainWindow& window) {

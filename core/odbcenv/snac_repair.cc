@@ -61,6 +61,7 @@ int RunElevatedRegistryCommand(const std::u16string& parameters, app::MainWindow
   app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
   if (ShellRun(app.ports().shell, window, u"runas", u"cmd.exe", parameters, true) == 1) {
     app.m_log.WriteLine(u"\tレジストリ設定 成功");
+    app.pc_changed = true;
     (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
     return 0;
   }

@@ -194,7 +194,10 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   if (entries.empty()) return 0;
   BackUpOnce(ports, path);
   const platform::ProfileWriteResult result = profiles.WriteStrings(path, entries);
-  if (result.written) return 0;
+  if (result.written) {
+    app::CBrevarkApp::Get().pc_changed = true;
+    return 0;
+  }
   return WriteFailureCode(result.failed_entry < entries.size() ? entries[result.failed_entry].key
                                                               : std::u16string_view(u"Count"));
 }

@@ -53,6 +53,18 @@ expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
 expect_line $'\t接続設定更新 成功'
 grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
 grep -qF '会計XJ: ドライバー設定中[SQL Server Native Client 10.0]' "$work/err" || fail "no progress line"
+[ "$(json '.changed')" = true ] || fail "the PC was changed, the result says not"
+# Again: nothing left to treat, so nothing changed, --yes or not.
+run_tool --yes --json
+[ "$code" -eq 0 ] && [ "$(json '.changed')" = false ] || fail "a run that changed nothing says changed"
+done_scenario
+
+scenario="an output closed by its reader never stops the run"
+demo_with KX.EXE
+code=0
+"$run" --yes 2>&1 | head -n 1 >/dev/null || code=$?
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "the run stopped when its output closed"
+expect_line $'\t接続設定更新 成功'
 done_scenario
 
 scenario="a product with its own sign-in and no credentials: skipped, untouched, exit 2"
@@ -84,6 +96,35 @@ printf '[給与YJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t 
 chmod 0600 "$work/unknown.ini"
 run_tool --yes --credentials "$work/unknown.ini"
 [ "$code" -eq 3 ] || fail "an unknown product: exit $code"
+run_tool --yes --credentials ""
+[ "$code" -eq 3 ] && grep -q "name is empty" "$work/err" || fail "an empty name: exit $code"
+# With --json the refusal is a result of its own.
+run_tool --yes --json --credentials "$work/missing.ini"
+[ "$code" -eq 3 ] && [ "$(json '[.exit, .changed, (.reason | test("no credentials file"))] | map(tostring) | join("/")')" = "3/false/true" ] ||
+  fail "no JSON for a run that could not start: $(cat "$work/out")"
+# What a user who may rename in the file's folder swaps in: a FIFO (never waited on) and a
+# link to a file only root may read (never followed, nothing of it printed).
+printf '[root only]\nUser=x\n' >"$work/root-only.ini"
+chmod 0600 "$work/root-only.ini"
+ln -s "$work/root-only.ini" "$work/link.ini"
+mkfifo -m 600 "$work/fifo.ini"
+for planted in link fifo; do
+  code=0
+  timeout 20 "$run" --yes --credentials "$work/$planted.ini" >"$work/out" 2>"$work/err" || code=$?
+  [ "$code" -eq 3 ] || fail "a planted $planted: exit $code"
+  ! grep -q 'root only' "$work/err" "$work/out" || fail "the linked file was read"
+  [ "$planted" = fifo ] || grep -q 'is a symbolic link' "$work/err" || fail "the link is not named as one"
+done
+# Another user's private file: named as such, not as readable by others.
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  chmod 755 "$work"
+  cp "$work/root-only.ini" "$work/credentials-0600.ini"
+  code=0
+  runuser -u nobody -- "$run" --credentials "$work/credentials-0600.ini" >"$work/out" 2>"$work/err" || code=$?
+  [ "$code" -eq 3 ] || fail "root's file as nobody: exit $code"
+  ! grep -q 'others may read' "$work/err" || fail "root's 0600 file is said to be readable by others"
+  chmod 700 "$work"
+fi
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
 done_scenario

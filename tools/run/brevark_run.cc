@@ -2,6 +2,7 @@
 // the program does (the log, the products, the settings, the report in the log), assesses,
 // and with --yes treats the affected products exactly as the window's run does.
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ constexpr std::string_view kUsage =
 struct Options {
   bool yes = false;
   bool json = false;
-  std::string credentials;
+  std::optional<std::string> credentials;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -49,7 +50,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.yes = true;
     } else if (argument == "--json") {
       options.json = true;
-    } else if (argument == "--credentials" && i + 1 < argc && options.credentials.empty()) {
+    } else if (argument == "--credentials" && i + 1 < argc && !options.credentials) {
       options.credentials = argv[++i];
     } else {
       return false;
@@ -62,6 +63,12 @@ std::u16string DriverText(const products::tagProductsEx& product) {
   return std::u16string(settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
 }
 
+// The result goes to out whole, in one write.
+void WriteResult(std::FILE* out, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fflush(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,21 +77,28 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return tools::kRunCouldNotStart;
   }
-  tools::SignIns sign_ins;
-  if (!options.credentials.empty()) {
-    std::string error;
-    auto read = tools::ReadCredentialsFile(options.credentials, &error);
-    if (!read) {
-      std::cerr << "brevark-run: " << error << "; nothing changed\n";
-      return tools::kRunCouldNotStart;
+  std::FILE* result_output = stdout;
+  const auto could_not_start = [&](const std::string& reason) {
+    std::cerr << "brevark-run: " << reason << "; nothing changed\n";
+    if (options.json) {
+      std::ostringstream json;
+      tools::WriteCouldNotStartJson(reason, json);
+      WriteResult(result_output, json.str());
     }
+    return tools::kRunCouldNotStart;
+  };
+  tools::SignIns sign_ins;
+  if (options.credentials) {
+    std::string error;
+    auto read = tools::ReadCredentialsFile(*options.credentials, &error);
+    if (!read) return could_not_start(error);
     sign_ins = std::move(*read);
   }
 
-  std::FILE* result_output = tools::TakeStdoutForResult();
+  result_output = tools::TakeStdoutForResult();
   if (result_output == nullptr) {
-    std::cerr << "brevark-run: cannot keep stdout for the result; nothing changed\n";
-    return tools::kRunCouldNotStart;
+    result_output = stdout;
+    return could_not_start("cannot keep stdout for the result");
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
@@ -93,20 +107,13 @@ int main(int argc, char** argv) {
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, std::cerr);
   app::CBrevarkDlg dialog(brevark, window, steps);
-  if (!dialog.OnInitDialog()) {
-    std::cerr << "brevark-run: could not start (the log or the product list); nothing changed\n";
-    return tools::kRunCouldNotStart;
-  }
+  if (!dialog.OnInitDialog()) return could_not_start("could not start (the log or the product list)");
   for (const auto& [name, values] : sign_ins) {
     bool known = false;
     for (const auto& product : brevark.m_products) {
       known = known || products::FieldText(product.szDisplayName) == name;
     }
-    if (!known) {
-      std::cerr << "brevark-run: the credentials file names an unknown product ["
-                << text::ToUtf8(name) << "]; nothing changed\n";
-      return tools::kRunCouldNotStart;
-    }
+    if (!known) return could_not_start("the credentials file names an unknown product [" + text::ToUtf8(name) + "]");
   }
 
   // A product that signs in with its own accounts and has no credentials stays out of the
@@ -129,10 +136,7 @@ int main(int argc, char** argv) {
   }
   brevark.m_products = treated;
 
-  if (options.yes && !brevark.TakeRunLock()) {
-    std::cerr << "brevark-run: another Brevark run is working on this PC; nothing changed\n";
-    return tools::kRunCouldNotStart;
-  }
+  if (options.yes && !brevark.TakeRunLock()) return could_not_start("another Brevark run is working on this PC");
   dialog.OnShowWindow(1);
   if (window.run_posted()) dialog.OnRunCountermeasure();
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
@@ -156,12 +160,11 @@ int main(int argc, char** argv) {
   const int exit_code = tools::ExitCodeOf(results);
   std::ostringstream result;
   if (options.json) {
-    tools::WriteRunJson(results, options.yes, exit_code, result);
+    tools::WriteRunJson(results, brevark.pc_changed, exit_code, result);
   } else {
     tools::WriteRunText(results, options.yes, result);
   }
-  const std::string bytes = result.str();
-  std::fwrite(bytes.data(), 1, bytes.size(), result_output);
+  WriteResult(result_output, result.str());
   std::fclose(result_output);
   return exit_code;
 }

@@ -1,7 +1,6 @@
 #include "tools/run/credentials_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "core/connect/sign_in.h"
 #include "core/text/codepage.h"
@@ -10,15 +9,13 @@
 namespace brevark::tools {
 
 std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, std::string* error) {
-  if (!OnlyOwnerMayRead(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
-    *error = "cannot read the credentials file";
+  if (path.empty()) {
+    *error = "the credentials file's name is empty";
     return std::nullopt;
   }
-  std::string text = bytes.str();
+  std::optional<std::string> bytes = ReadPrivateFile(path, error);
+  if (!bytes) return std::nullopt;
+  std::string& text = *bytes;
   const auto document = platform::ProfileDocument::Parse(text);
   std::fill(text.begin(), text.end(), '\0');
   if (document.status() != platform::kProfileOk) {

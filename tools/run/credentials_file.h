@@ -16,7 +16,8 @@ namespace brevark::tools {
 [[nodiscard]] std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path,
                                                          std::string* error);
 
-// Whether only the file's owner (and the system's own accounts) may read it; why not in why.
-[[nodiscard]] bool OnlyOwnerMayRead(const std::filesystem::path& path, std::string* why);
+// The bytes of a file that is this user's and that only its owner (and the system's own
+// accounts) may read, opened once without following a link or waiting; nothing with why.
+[[nodiscard]] std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why);
 
 }  // namespace brevark::tools

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include "platform/win32/handle.h"
 #include "tools/run/credentials_file.h"
 
 namespace brevark::tools {
@@ -12,26 +13,14 @@ bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
   return ::CreateWellKnownSid(type, nullptr, buffer, &size) && ::EqualSid(sid, buffer);
 }
 
-}  // namespace
-
 // Every entry of the file's access list that lets anyone read it names its owner, the
 // system or the administrators.
-bool OnlyOwnerMayRead(const std::filesystem::path& path, std::string* why) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *why = "no credentials file " + path.string();
-    return false;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    *why = "the credentials file is not a plain file";
-    return false;
-  }
+bool OnlyOwnerMayRead(HANDLE file, std::string* why) {
   PSID owner = nullptr;
   PACL list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
-                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                              nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
     *why = "cannot read the credentials file's access list";
     return false;
   }
@@ -51,6 +40,41 @@ bool OnlyOwnerMayRead(const std::filesystem::path& path, std::string* why) {
   ::LocalFree(descriptor);
   if (!private_file) *why = "others may read the credentials file (only its owner may)";
   return private_file;
+}
+
+}  // namespace
+
+// Opened once (a reparse point is opened as itself, not followed), then checked and read
+// through that one handle, so what is checked is what is read.
+std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why) {
+  const platform::win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) {
+    const DWORD error = ::GetLastError();
+    *why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? "no credentials file " + path.string()
+               : "cannot open the credentials file (system error " + std::to_string(error) + ")";
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &information) ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    *why = "the credentials file is not a plain file";
+    return std::nullopt;
+  }
+  if (!OnlyOwnerMayRead(file.get(), why)) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  bool read = true;
+  for (DWORD got = 0; (read = ::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0;) {
+    bytes.append(buffer, got);
+  }
+  ::SecureZeroMemory(buffer, sizeof buffer);
+  if (!read) {
+    *why = "cannot read the credentials file";
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace brevark::tools

@@ -7,7 +7,8 @@
 namespace brevark::tools {
 
 // Points stdout at stderr for the rest of the process (and the programs it starts), and
-// returns a stream on the stdout it was given; nothing when that cannot be done.
+// returns a stream on the stdout it was given; nothing when that cannot be done. From then
+// on a closed output (SIGPIPE on POSIX) never ends the run.
 [[nodiscard]] std::FILE* TakeStdoutForResult();
 
 }  // namespace brevark::tools

@@ -39,4 +39,11 @@ void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, int
       << '\n';
 }
 
+void WriteCouldNotStartJson(const std::string& reason, std::ostream& out) {
+  out << nlohmann::json{{"changed", false}, {"exit", kRunCouldNotStart}, {"reason", reason},
+                        {"products", nlohmann::json::array()}}
+             .dump(2)
+      << '\n';
+}
+
 }  // namespace brevark::tools
