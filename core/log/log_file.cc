@@ -20,11 +20,14 @@ std::string LogLineBytes(std::u16string_view text) {
   return text::ToCp932(line);
 }
 
-bool CLogFile::Prepare(app::MainWindow& window) {
-  std::u16string app_data = ports_.system.CommonAppDataFolder();
+std::u16string LogFilePath(platform::SystemFacts& system) {
+  std::u16string app_data = system.CommonAppDataFolder();
   if (app_data.empty()) app_data = u"C:\\ProgramData";
-  const std::u16string file =
-      text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {WithoutTrailingBackslashes(app_data)});
+  return text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {WithoutTrailingBackslashes(app_data)});
+}
+
+bool CLogFile::Prepare(app::MainWindow& window) {
+  const std::u16string file = LogFilePath(ports_.system);
   const std::u16string folder(WithoutTrailingBackslashes(file.substr(0, file.rfind(u'\\'))));
 
   if (const int result = CreateFolderTree(ports_.files, folder); result < 0) {

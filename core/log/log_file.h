@@ -11,6 +11,10 @@
 
 namespace brevark::log {
 
+// "%s\TARNIK\Brevark\Log.txt" in the common application-data folder (C:\ProgramData
+// when it cannot be had).
+[[nodiscard]] std::u16string LogFilePath(platform::SystemFacts& system);
+
 class CLogFile {
  public:
   explicit CLogFile(platform::Ports& ports) : ports_(ports) {}

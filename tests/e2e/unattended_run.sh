@@ -148,10 +148,15 @@ run_tool --yes
 ! cmp -s "$settings" "$work/settings-before" || fail "the run changed nothing"
 grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "the run did not repair the registry"
 cp "$settings" "$work/settings-after-run"
+# A dry run changes nothing at all: every file, folder, mode and access list of the PC,
+# also where the log folder lost its rights meanwhile.
+setfacl -b "$(dirname "$log")"
+machine_state() { (cd "$machine" && find . -printf '%p %y %m %U %s %T@\n' | sort && getfacl -R -p . 2>/dev/null) | sha256sum; }
+before_dry_run=$(machine_state)
 undo_tool --dry-run
 [ "$code" -eq 0 ] || fail "dry run: exit $code"
 grep -qF 'InstalledVersion: 10.0.0.0 -> 8.0.0.0' "$work/out" || fail "no registry step in the plan"
-cmp -s "$settings" "$work/settings-after-run" || fail "the dry run changed Setting.ini"
+[ "$(machine_state)" = "$before_dry_run" ] || fail "the dry run changed the PC"
 undo_tool
 [ "$code" -eq 0 ] || fail "undo: exit $code"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini is not byte for byte as before the run"

@@ -29,10 +29,6 @@ int main(int argc, char** argv) {
   app::CBrevarkApp brevark(ports);
   const tools::SignIns no_sign_ins;
   tools::ConsoleWindow window(false, no_sign_ins, std::cerr);
-  if (!brevark.m_log.Prepare(window)) {
-    std::cerr << "brevark-undo: could not prepare the log; nothing changed\n";
-    return 3;
-  }
   std::string error;
   const auto plan = tools::MakeUndoPlan(*host, ports, &error);
   if (!plan) {
@@ -40,7 +36,12 @@ int main(int argc, char** argv) {
     return 3;
   }
   tools::WriteUndoPlan(*plan, std::cout);
+  // A dry run changes nothing at all: not even the log's folder or its rights.
   if (dry_run) return 0;
+  if (!brevark.m_log.Prepare(window)) {
+    std::cerr << "brevark-undo: could not prepare the log; nothing changed\n";
+    return 3;
+  }
   if (!brevark.TakeRunLock()) {
     std::cerr << "brevark-undo: another Brevark run is working on this PC; nothing changed\n";
     return 3;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/app/brevark_app.h"
+#include "core/log/log_file.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
@@ -111,8 +112,7 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
   }
   UndoPlan plan;
   plan.copy = *copy;
-  const std::set<SettingFields> written =
-      WrittenByBrevark(host, app::CBrevarkApp::Get().m_log.path());
+  const std::set<SettingFields> written = WrittenByBrevark(host, log::LogFilePath(ports.system));
   for (int i = 0; i < *count; ++i) {
     SettingChange change;
     change.section = i;
