@@ -192,8 +192,32 @@ undo_tool
 grep -qF 'does not parse' "$work/err" || fail "no reason given"
 rm -rf "$backup"
 undo_tool
-[ "$code" -eq 3 ] || fail "no Backup folder: exit $code"
+[ "$code" -eq 0 ] && grep -qF 'no copy of Setting.ini' "$work/out" || fail "no Backup folder: exit $code"
 cmp -s "$settings" "$work/settings-edited" || fail "Setting.ini changed"
+done_scenario
+
+scenario="undo's registry step stands on its own: no copy needed, a value changed since or without its saved one is left and named"
+snac_value() {
+  tr -d '\r' <"$machine/registry.reg" | awk -v name="\"$1\"=\"" '
+    /^\[/ { on = $0 == "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]" }
+    on && index($0, name) == 1 { value = substr($0, length(name) + 1); sub(/"$/, "", value); print value }'
+}
+set_snac_value() { sed -i "/^\"InstalledVersion\"=/s/=\".*\"/=\"$1\"/" "$machine/registry.reg"; }
+for case in no-copy changed-since saved-value-gone; do
+  demo_with KZ.EXE
+  run_tool --yes
+  [ "$code" -eq 0 ] && [ "$(snac_value InstalledVersion)" = 10.0.0.0 ] || fail "$case: the run did not repair the registry"
+  rm -rf "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+  case $case in
+    no-copy) expected_code=0 expected=8.0.0.0 ;;
+    changed-since) set_snac_value 11.0.0.0; expected_code=1 expected=11.0.0.0 ;;
+    saved-value-gone) sed -i '/^"_InstalledVersion"=/d' "$machine/registry.reg"; expected_code=1 expected=10.0.0.0 ;;
+  esac
+  undo_tool
+  [ "$code" -eq "$expected_code" ] || fail "$case: exit $code, not $expected_code"
+  [ "$(snac_value InstalledVersion)" = "$expected" ] || fail "$case: InstalledVersion is $(snac_value InstalledVersion), not $expected"
+  [ "$case" = no-copy ] || grep -qF 'left as it is' "$work/out" || fail "$case: the value left is not named"
+done
 done_scenario
 
 echo "$passed passed, 0 failed"

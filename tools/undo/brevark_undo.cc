@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
                  "  puts back the settings and the Native Client version Brevark's runs changed;\n"
                  "  --dry-run prints what it would put back. Exit codes: 0 done or nothing to do,\n"
                  "  1 something was left (changed by someone else since) or failed, 3 could not\n"
-                 "  start (the log, no copy in the Backup folder, a copy that does not parse).\n"
+                 "  start (the log, a copy that does not parse, another run at work). Without a\n"
+                 "  copy in the Backup folder Setting.ini is left and the registry step still goes.\n"
                  "  On Linux BREVARK_MACHINE names the machine directory.\n";
     return 3;
   }

@@ -67,6 +67,23 @@ std::set<SettingFields> WrittenByBrevark(ReportHost& host, std::u16string_view l
   return written;
 }
 
+// The InstalledVersion values of every "レジストリ設定[...]" line: what runs (and undos) set.
+std::set<std::u16string> SnacVersionsSetByBrevark(ReportHost& host, std::u16string_view log_path) {
+  constexpr std::u16string_view kCommand = u"/v InstalledVersion /t REG_SZ /d \"";
+  std::set<std::u16string> versions;
+  const std::optional<std::string> bytes = host.ReadWholeFile(log_path);
+  if (!bytes) return versions;
+  const std::u16string log = text::FromCp932(*bytes);
+  for (const std::u16string_view line : SplitAt(log, u"\r\n")) {
+    if (!line.starts_with(u"\tレジストリ設定[")) continue;
+    const std::size_t at = line.find(kCommand);
+    if (at == std::u16string_view::npos) continue;
+    const std::u16string_view value = line.substr(at + kCommand.size());
+    versions.insert(std::u16string(value.substr(0, value.find(u'"'))));
+  }
+  return versions;
+}
+
 // The oldest copy: Setting-<stamp>.ini, and Setting-<stamp>-<n>.ini for more in one second.
 std::optional<std::u16string> OldestCopy(ReportHost& host, const std::u16string& folder) {
   std::optional<std::pair<std::u16string, std::int32_t>> oldest;  // stamp, n
@@ -93,31 +110,35 @@ std::u16string Joined(const SettingFields& fields) {
 }  // namespace
 
 std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, std::string* error) {
-  const std::u16string folder = settings::GetSettingsBackupFolder(ports.system);
-  const auto copy = OldestCopy(host, folder);
-  if (!copy) {
-    *error = "no copy of Setting.ini in " + text::ToUtf8(folder);
-    return std::nullopt;
-  }
-  const auto copy_count = CountOf(ports.profiles, *copy);
-  if (!copy_count) {
-    *error = "the copy " + text::ToUtf8(*copy) + " does not parse (no [Settings] Count)";
-    return std::nullopt;
-  }
-  const std::u16string path = settings::GetConnectSettingPath(ports.system);
-  const auto count = CountOf(ports.profiles, path);
-  if (!count) {
-    *error = "Setting.ini is missing or does not parse";
-    return std::nullopt;
-  }
   UndoPlan plan;
-  plan.copy = *copy;
-  const std::set<SettingFields> written = WrittenByBrevark(host, log::LogFilePath(ports.system));
+  const std::u16string log_path = log::LogFilePath(ports.system);
+  plan.snac = odbcenv::ReadSnacVersions(ports.registry);
+  plan.snac_written_by_brevark = SnacVersionsSetByBrevark(host, log_path).contains(plan.snac.installed);
+
+  const std::u16string folder = settings::GetSettingsBackupFolder(ports.system);
+  const std::u16string path = settings::GetConnectSettingPath(ports.system);
+  plan.copy = OldestCopy(host, folder);
+  const auto count = CountOf(ports.profiles, path);
+  if (!plan.copy) {
+    plan.no_copy_reason = "no copy of Setting.ini in " + text::ToUtf8(folder);
+    return plan;
+  }
+  const auto copy_count = CountOf(ports.profiles, *plan.copy);
+  if (!copy_count) {
+    *error = "the copy " + text::ToUtf8(*plan.copy) + " does not parse (no [Settings] Count)";
+    return std::nullopt;
+  }
+  if (!count) {
+    plan.no_copy_reason = "Setting.ini is missing or does not parse";
+    plan.copy.reset();
+    return plan;
+  }
+  const std::set<SettingFields> written = WrittenByBrevark(host, log_path);
   for (int i = 0; i < *count; ++i) {
     SettingChange change;
     change.section = i;
     change.now = FieldsOf(ports.profiles, path, i);
-    if (i < *copy_count) change.earlier = FieldsOf(ports.profiles, *copy, i);
+    if (i < *copy_count) change.earlier = FieldsOf(ports.profiles, *plan.copy, i);
     if (change.earlier && *change.earlier == change.now) continue;
     change.written_by_brevark = std::any_of(written.begin(), written.end(), [&](const SettingFields& logged) {
       return logged[2] == change.now[2] && logged[3] == change.now[3] &&
@@ -126,12 +147,16 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     });
     plan.settings.push_back(std::move(change));
   }
-  plan.snac = odbcenv::ReadSnacVersions(ports.registry);
   return plan;
 }
 
 bool PutsBackSnacVersion(const UndoPlan& plan) {
-  return !plan.snac.saved.empty() && plan.snac.saved != plan.snac.installed;
+  return plan.snac_written_by_brevark && !plan.snac.saved.empty() && plan.snac.saved != plan.snac.installed;
+}
+
+bool LeavesSnacVersion(const UndoPlan& plan) {
+  if (plan.snac.installed == plan.snac.saved) return false;
+  return plan.snac_written_by_brevark ? plan.snac.saved.empty() : !plan.snac.saved.empty();
 }
 
 bool HasWork(const UndoPlan& plan) {
@@ -141,7 +166,11 @@ bool HasWork(const UndoPlan& plan) {
 }
 
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
-  out << "copy kept before the first change: " << text::ToUtf8(plan.copy) << '\n';
+  if (plan.copy) {
+    out << "copy kept before the first change: " << text::ToUtf8(*plan.copy) << '\n';
+  } else {
+    out << plan.no_copy_reason << ": Setting.ini is left as it is\n";
+  }
   for (const SettingChange& c : plan.settings) {
     out << "Setting_" << c.section << ": " << text::ToUtf8(Joined(c.now));
     if (!c.earlier) {
@@ -155,6 +184,11 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
   if (PutsBackSnacVersion(plan)) {
     out << "InstalledVersion: " << text::ToUtf8(plan.snac.installed) << " -> "
         << text::ToUtf8(plan.snac.saved) << '\n';
+  } else if (LeavesSnacVersion(plan)) {
+    out << "InstalledVersion: " << text::ToUtf8(plan.snac.installed)
+        << (plan.snac_written_by_brevark
+                ? "  (set by Brevark, but the value before it, _InstalledVersion, is gone: left as it is)\n"
+                : "  (changed by someone else since Brevark set it: left as it is)\n");
   }
   if (!HasWork(plan)) out << "nothing to put back\n";
 }
@@ -187,6 +221,10 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
   if (PutsBackSnacVersion(plan) &&
       odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(plan.snac.saved),
                                           window) != 0) {
+    result = 1;
+  }
+  if (LeavesSnacVersion(plan)) {
+    log.WriteLine(text::Format(u"\tレジストリ設定 対象外[%s]", {plan.snac.installed}));
     result = 1;
   }
   return result;

@@ -26,18 +26,24 @@ struct SettingChange {
 };
 
 struct UndoPlan {
-  std::u16string copy;                    // the copy of Setting.ini kept before the first change
+  // The copy of Setting.ini kept before the first change; nothing when there is none (or no
+  // Setting.ini), and then Setting.ini is left as it is and the registry step still goes.
+  std::optional<std::u16string> copy;
+  std::string no_copy_reason;
   std::vector<SettingChange> settings;    // every setting whose fields differ from the copy's
   odbcenv::SnacVersions snac;            // InstalledVersion now, and what the repair saved
+  bool snac_written_by_brevark = false;  // InstalledVersion now is what a run logged it set
 };
 
-// The plan; nothing, with why in error, when there is no copy in the Backup folder, a copy
-// that does not parse, or no settings file.
+// The plan; nothing, with why in error, when the copy does not parse.
 [[nodiscard]] std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports,
                                                    std::string* error);
 
-// Whether InstalledVersion is not the value the repair saved.
+// Whether InstalledVersion holds what a run set and gets the value the repair saved back.
 [[nodiscard]] bool PutsBackSnacVersion(const UndoPlan& plan);
+// Whether InstalledVersion is not the saved value and is left: someone else changed it since
+// a run set it, or a run set it and the saved value is gone.
+[[nodiscard]] bool LeavesSnacVersion(const UndoPlan& plan);
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 
