@@ -1,15 +1,5 @@
-# The Windows program: 32-bit, as the program it stands for, cross-built with MinGW-w64
-# (posix threads, so std::thread and std::mutex are there), runtime linked statically so
-# the .exe files need nothing beside them. Tests run through Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# The Windows program: 32-bit, as the program it stands for. Tests run through Wine.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-run;x86")
+set(BREVARK_MINGW_TARGET i686-w64-mingw32)
+set(BREVARK_WINE_ARCH x86)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake")
