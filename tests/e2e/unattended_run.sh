@@ -140,6 +140,20 @@ expect_line $'\t接続設定更新 成功'
 ! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
 done_scenario
 
+scenario="credentials its database refuses: that product is reported as refused, the others are treated"
+demo_with KY.EXE KZ.EXE
+printf '[給与XJ]\r\nUser=kx_user\r\nPassword=not-the-password\r\n' | iconv -f UTF-8 -t CP932 >"$work/wrong.ini"
+chmod 0600 "$work/wrong.ini"
+run_tool --yes --json --credentials "$work/wrong.ini"
+[ "$code" -eq 2 ] || fail "exit $code, not 2"
+[ "$(json '.products[] | select(.name == "給与XJ") | [.code, .before, .after] | map(tostring) | join("/")')" = \
+  "4/SQL Server/SQL Server" ] || fail "給与XJ is not reported as refused: $(json '.products[] | select(.name == "給与XJ")')"
+[ "$(json '.products[] | select(.name == "販売XJ") | [.code, .after] | map(tostring) | join("/")')" = \
+  "0/SQL Server Native Client 10.0" ] || fail "販売XJ was not treated after the refusal"
+expect_line "開始[販売XJ]"
+! grep -qF 'not-the-password' "$log" "$work/out" "$work/err" || fail "the password was written out"
+done_scenario
+
 scenario="undo after a run: Setting.ini and InstalledVersion back, a second undo finds nothing"
 demo_with KX.EXE KZ.EXE
 cp "$settings" "$work/settings-before"

@@ -139,6 +139,26 @@ int main(int argc, char** argv) {
   if (options.yes && !brevark.TakeRunLock()) return could_not_start("another Brevark run is working on this PC");
   dialog.OnShowWindow(1);
   if (window.run_posted()) dialog.OnRunCountermeasure();
+  // A refused sign-in ends the window's run, where the user is there to try again.
+  // Unattended, that product is reported as refused and the run goes on with the others.
+  for (bool again = options.yes && dialog.m_bLoginCancelled != 0; again;) {
+    again = false;
+    for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
+      const std::u16string name(products::FieldText(brevark.m_products[i].szDisplayName));
+      if (!window.refused().contains(name)) continue;
+      skipped.push_back({name, results[i].before, u"", u"the credentials given were not accepted",
+                         tools::kRunSignInRefused});
+      skipped_products.push_back(brevark.m_products[i]);
+      brevark.m_products.erase(brevark.m_products.begin() + static_cast<std::ptrdiff_t>(i));
+      results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
+      again = true;
+      break;
+    }
+    if (again) {
+      dialog.m_bLoginCancelled = 0;
+      dialog.OnRunCountermeasure();
+    }
+  }
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     const products::CProduct& product = brevark.m_products[i];
     results[i].after = DriverText(product);

@@ -43,6 +43,7 @@ std::optional<app::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16str
   const std::u16string name(product);
   const auto found = sign_ins_.find(name);
   if (found == sign_ins_.end() || !signed_in_.insert(name).second) {
+    if (found != sign_ins_.end()) refused_.insert(name);
     Progress(name, u"the credentials given were not accepted");
     return std::nullopt;
   }

@@ -46,6 +46,8 @@ class ConsoleWindow final : public app::MainWindow {
   };
   [[nodiscard]] const std::vector<Row>& rows() const { return rows_; }
   [[nodiscard]] const std::vector<std::u16string>& messages() const { return messages_; }
+  // The products whose credentials their database refused.
+  [[nodiscard]] const std::set<std::u16string>& refused() const { return refused_; }
 
  private:
   void Progress(std::u16string_view who, std::u16string_view text);
@@ -57,6 +59,7 @@ class ConsoleWindow final : public app::MainWindow {
   std::vector<Row> rows_;
   std::vector<std::u16string> messages_;
   std::set<std::u16string> signed_in_;
+  std::set<std::u16string> refused_;
   bool run_posted_ = false;
 };
 

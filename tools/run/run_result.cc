@@ -11,7 +11,7 @@ int ExitCodeOf(const std::vector<ProductOutcome>& products) {
   bool skipped = false;
   for (const ProductOutcome& p : products) {
     still_affected = still_affected || p.code == kRunStillAffected;
-    skipped = skipped || p.code == kRunSignInSkipped;
+    skipped = skipped || p.code == kRunSignInSkipped || p.code == kRunSignInRefused;
   }
   if (still_affected) return kRunStillAffected;
   return skipped ? kRunSignInSkipped : kRunDone;

@@ -12,13 +12,16 @@ inline constexpr int kRunDone = 0;            // nothing affected, or every prod
 inline constexpr int kRunStillAffected = 1;   // a product is still affected
 inline constexpr int kRunSignInSkipped = 2;   // still affected only for want of credentials
 inline constexpr int kRunCouldNotStart = 3;   // the log, the product list or the credentials
+// A product's code (not an exit code): its database refused the credentials given; the run
+// exits with kRunSignInSkipped for it, as it needs someone with the right sign-in.
+inline constexpr int kRunSignInRefused = 4;
 
 struct ProductOutcome {
   std::u16string name;
   std::u16string before;   // the driver the product used before the run
   std::u16string after;    // and after it
   std::u16string outcome;  // the product's last row text, or why it was not treated
-  int code = kRunDone;     // kRunDone, kRunStillAffected or kRunSignInSkipped
+  int code = kRunDone;     // kRunDone, kRunStillAffected, kRunSignInSkipped or kRunSignInRefused
 };
 
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
