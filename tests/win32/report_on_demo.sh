@@ -38,4 +38,13 @@ if [ -n "${BREVARK_TEST_DATABASE:-}" ]; then
     exit 1
   fi
 fi
+# A path outside ASCII reaches the tool whole: it takes the UTF-16 command line.
+mkdir -p "$WINEPREFIX/drive_c/資格"
+cp "$linux_build/tests/fixtures/app32.exe" "$WINEPREFIX/drive_c/資格/"
+versioned=$(wine "$windows_build/bin/brevark-report.exe" --version 'C:\資格\app32.exe' | tr -d '\r')
+if ! printf '%s\n' "$versioned" | grep -qx 'FileVersion: 5.1.3.7'; then
+  echo "FAILED: C:\資格\app32.exe did not reach the tool whole:"
+  printf '%s\n' "$versioned"
+  exit 1
+fi
 echo "1 passed, 0 failed"

@@ -7,6 +7,7 @@
 #include "build_version.h"
 #include "core/app/brevark_app.h"
 #include "core/text/codepage.h"
+#include "tools/report/utf8_arguments.h"
 #include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
 #include "tools/report/report_environment.h"
@@ -34,6 +35,9 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  brevark::tools::Utf8Arguments arguments(argc, argv);
+  argc = arguments.count();
+  argv = arguments.values();
   using namespace brevark;
   const std::string_view command = argc >= 2 ? argv[1] : "";
   const bool with_argument = command == "--version" || command == "--registry";

@@ -16,6 +16,7 @@
 #include "core/products/fixed_text.h"
 #include "core/settings/connect_setting.h"
 #include "core/text/codepage.h"
+#include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
 #include "tools/run/credentials_file.h"
@@ -72,6 +73,9 @@ void WriteResult(std::FILE* out, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brevark::tools::Utf8Arguments arguments(argc, argv);
+  argc = arguments.count();
+  argv = arguments.values();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
   tools::SignIns sign_ins;
   if (options.credentials) {
     std::string error;
-    auto read = tools::ReadCredentialsFile(*options.credentials, &error);
+    auto read = tools::ReadCredentialsFile(tools::PathFromUtf8(*options.credentials), &error);
     if (!read) return could_not_start(error);
     sign_ins = std::move(*read);
   }

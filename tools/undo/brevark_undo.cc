@@ -7,11 +7,15 @@
 
 #include "build_version.h"
 #include "core/app/brevark_app.h"
+#include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
 #include "tools/undo/undo_plan.h"
 
 int main(int argc, char** argv) {
+  brevark::tools::Utf8Arguments arguments(argc, argv);
+  argc = arguments.count();
+  argv = arguments.values();
   using namespace brevark;
   const bool dry_run = argc == 2 && std::string_view(argv[1]) == "--dry-run";
   if (argc > 2 || (argc == 2 && !dry_run)) {
