@@ -1,14 +1,17 @@
 #include "tools/run/console_window.h"
 
+#include <algorithm>
+
 #include "core/text/codepage.h"
+#include "tools/run/run_result.h"
 
 namespace brevark::tools {
 
 void ConsoleWindow::Progress(std::u16string_view who, std::u16string_view text) {
-  std::u16string line(who);
-  line += u": ";
-  for (char16_t c : text) line.push_back(c == u'\n' ? u' ' : c);
-  progress_ << text::ToUtf8(line) << '\n' << std::flush;
+  // A message's own line breaks read as blanks; every other control character is shown.
+  std::u16string flat(text);
+  std::replace(flat.begin(), flat.end(), u'\n', u' ');
+  progress_ << OneLine(who) << ": " << OneLine(flat) << '\n' << std::flush;
 }
 
 app::MessageAnswer ConsoleWindow::ShowMessage(std::u16string_view text,

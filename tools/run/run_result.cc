@@ -6,6 +6,20 @@
 
 namespace brevark::tools {
 
+std::string OneLine(std::u16string_view text) {
+  std::u16string shown;
+  for (const char16_t c : text) {
+    if (c >= 0x20 && c != 0x7F) {
+      shown.push_back(c);
+      continue;
+    }
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    shown += c == u'\t' ? u"\\t" : c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r"
+                                                      : std::u16string{u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
+  }
+  return text::ToUtf8(shown);
+}
+
 int ExitCodeOf(const std::vector<ProductOutcome>& products) {
   bool still_affected = false;
   bool skipped = false;
@@ -20,8 +34,8 @@ int ExitCodeOf(const std::vector<ProductOutcome>& products) {
 void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, std::ostream& out) {
   out << (changed ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
   for (const ProductOutcome& p : products) {
-    out << "  " << text::ToUtf8(p.name) << "\t" << text::ToUtf8(p.before) << " -> "
-        << text::ToUtf8(p.after) << "\t" << text::ToUtf8(p.outcome) << "\t[" << p.code << "]\n";
+    out << "  " << OneLine(p.name) << "\t" << OneLine(p.before) << " -> " << OneLine(p.after) << "\t"
+        << OneLine(p.outcome) << "\t[" << p.code << "]\n";
   }
 }
 

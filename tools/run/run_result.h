@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevark::tools {
@@ -23,6 +24,10 @@ struct ProductOutcome {
   std::u16string outcome;  // the product's last row text, or why it was not treated
   int code = kRunDone;     // kRunDone, kRunStillAffected, kRunSignInSkipped or kRunSignInRefused
 };
+
+// text as UTF-8 on one line of a text output: control characters written as \t, \n, \r or
+// \xHH, so a name holding one cannot break the line or its fields.
+[[nodiscard]] std::string OneLine(std::u16string_view text);
 
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
 
