@@ -16,3 +16,12 @@ demo_machine_with() {
     !skip' "$machine/registry.reg" >"$cut"
   mv "$cut" "$machine/registry.reg"
 }
+
+# use_demo_machine MACHINE: the machine the programs see (BREVARK_MACHINE), with machine,
+# log and settings naming it, its log and its Setting.ini.
+use_demo_machine() {
+  machine=$1
+  log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
+  settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
+  export BREVARK_MACHINE="$machine"
+}

@@ -14,10 +14,7 @@ cd "$source_dir"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
-machine="$work/machine"
-log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
-settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
-export BREVARK_MACHINE="$machine"
+use_demo_machine "$work/machine"
 
 fail() { echo "FAILED (pair $pair): $*"; cat "$work"/out* "$work"/err* 2>/dev/null; exit 1; }
 # The sections other than the treated one's, as the file holds them.

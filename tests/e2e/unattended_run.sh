@@ -13,10 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
 undo="$build_dir/bin/brevark-undo"
-machine="$work/machine"
-log="$machine/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
-settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
-export BREVARK_MACHINE="$machine"
+use_demo_machine "$work/machine"
 passed=0
 
 fail() { echo "FAILED ($scenario): $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
