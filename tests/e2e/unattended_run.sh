@@ -207,6 +207,30 @@ undo_tool
 cmp -s "$settings" "$work/settings-edited" || fail "Setting.ini changed"
 done_scenario
 
+scenario="undo finds a setting by what it is: renumbered sections, a copy cut short"
+demo_with KX.EXE
+cp "$settings" "$work/settings-before"
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run: exit $code"
+# Linkwright writes its sections anew in another order.
+swap_sections() { sed -i 's/^\[Setting_0\]/[Setting_X]/; s/^\[Setting_1\]/[Setting_0]/; s/^\[Setting_X\]/[Setting_1]/' "$1"; }
+swap_sections "$settings"
+undo_tool
+[ "$code" -eq 0 ] || fail "undo after renumbering: exit $code"
+swap_sections "$work/settings-before"
+cmp -s "$settings" "$work/settings-before" || fail "undo did not put back the setting where it now is: $(diff <(tr -d '\r' <"$work/settings-before") <(tr -d '\r' <"$settings"))"
+# A copy that lost its last section is not the file before Brevark.
+demo_with KX.EXE
+run_tool --yes
+cp "$settings" "$work/settings-after-run"
+for copy in "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"/Setting-*.ini; do
+  tr -d '\r' <"$copy" | sed '/^\[Setting_1\]/,$d' | sed 's/$/\r/' >"$work/cut" && cp "$work/cut" "$copy"
+done
+undo_tool
+[ "$code" -eq 3 ] && grep -qF 'cut short' "$work/err" || fail "a copy cut short: exit $code"
+cmp -s "$settings" "$work/settings-after-run" || fail "Setting.ini changed after a copy cut short"
+done_scenario
+
 scenario="undo's registry step stands on its own: no copy needed, a value changed since or without its saved one is left and named"
 snac_value() {
   tr -d '\r' <"$machine/registry.reg" | awk -v name="\"$1\"=\"" '

@@ -9,6 +9,7 @@
 #include "core/settings/settings_file.h"
 #include "core/text/codepage.h"
 #include "core/text/format.h"
+#include "core/text/letters.h"
 #include "core/text/number.h"
 
 namespace brevark::tools {
@@ -103,6 +104,27 @@ std::optional<std::u16string> OldestCopy(ReportHost& host, const std::u16string&
   return folder + u"\\" + oldest_name;
 }
 
+// The copy's settings by section, below its Count; nothing when a counted section is not
+// there at all (a copy cut short, which must not pass for the file before Brevark).
+std::optional<std::vector<SettingFields>> CopySettings(platform::ProfileFiles& profiles, std::u16string_view copy,
+                                                      int count) {
+  const std::vector<std::u16string> names = profiles.SectionNames(copy);
+  std::vector<SettingFields> settings;
+  for (int i = 0; i < count; ++i) {
+    if (std::none_of(names.begin(), names.end(), [&](const std::u16string& name) {
+          return text::EqualsNoCase(text::Trim(name), SectionName(i));
+        })) {
+      return std::nullopt;
+    }
+    settings.push_back(FieldsOf(profiles, copy, i));
+  }
+  return settings;
+}
+
+bool SameSetting(const SettingFields& a, const SettingFields& b) {
+  return settings::IsSameSetting(settings::CSQLConnectSetting(a[0], a[1]), settings::CSQLConnectSetting(b[0], b[1]));
+}
+
 std::u16string Joined(const SettingFields& fields) {
   return text::Format(u"%s\t%s\t%s\t%s", {fields[0], fields[1], fields[2], fields[3]});
 }
@@ -133,17 +155,27 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     plan.copy.reset();
     return plan;
   }
+  const auto earlier_settings = CopySettings(ports.profiles, *plan.copy, *copy_count);
+  if (!earlier_settings) {
+    *error = "the copy " + text::ToUtf8(*plan.copy) + " is cut short (a section its Count names is missing)";
+    return std::nullopt;
+  }
   const std::set<SettingFields> written = WrittenByBrevark(host, log_path);
+  // A setting is found in the copy by what it is (server and instance), wherever Linkwright
+  // has moved its section since; only its driver and protocol can go back.
   for (int i = 0; i < *count; ++i) {
     SettingChange change;
     change.section = i;
     change.now = FieldsOf(ports.profiles, path, i);
-    if (i < *copy_count) change.earlier = FieldsOf(ports.profiles, *plan.copy, i);
+    if (change.now[0].empty()) continue;  // no setting: nothing to put back
+    const auto found = std::find_if(earlier_settings->begin(), earlier_settings->end(),
+                                    [&](const SettingFields& earlier) { return SameSetting(earlier, change.now); });
+    if (found != earlier_settings->end()) {
+      change.earlier = SettingFields{change.now[0], change.now[1], (*found)[2], (*found)[3]};
+    }
     if (change.earlier && *change.earlier == change.now) continue;
     change.written_by_brevark = std::any_of(written.begin(), written.end(), [&](const SettingFields& logged) {
-      return logged[2] == change.now[2] && logged[3] == change.now[3] &&
-             settings::IsSameSetting(settings::CSQLConnectSetting(change.now[0], change.now[1]),
-                                     settings::CSQLConnectSetting(logged[0], logged[1]));
+      return logged[2] == change.now[2] && logged[3] == change.now[3] && SameSetting(logged, change.now);
     });
     plan.settings.push_back(std::move(change));
   }
@@ -206,9 +238,10 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
       continue;
     }
     log.WriteLine(text::Format(u"\t接続設定復元[%s]", {Joined(*c.earlier)}));
+    // Only what differs, so that every other line stays as it is.
     std::vector<platform::ProfileEntry> entries;
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      entries.push_back({SectionName(c.section), std::u16string(kKeys[k]), (*c.earlier)[k]});
+    for (std::size_t k = 2; k < kKeys.size(); ++k) {
+      if ((*c.earlier)[k] != c.now[k]) entries.push_back({SectionName(c.section), std::u16string(kKeys[k]), (*c.earlier)[k]});
     }
     const platform::ProfileWriteResult written = ports.profiles.WriteStrings(path, entries);
     if (written.written) {

@@ -21,7 +21,7 @@ using SettingFields = std::array<std::u16string, 4>;
 struct SettingChange {
   int section = 0;             // Setting_<section>
   SettingFields now;
-  std::optional<SettingFields> earlier;  // nothing: the copy has no such setting
+  std::optional<SettingFields> earlier;  // nothing: the copy has no such setting (server, instance)
   bool written_by_brevark = false;       // now is what a run logged it wrote
 };
 
