@@ -176,6 +176,11 @@ expect_line "開始[元に戻す]"
 expect_line $'\t接続設定復元[localhost\t\tSQL Server\t]'
 expect_line $'\t接続設定復元 成功'
 expect_line $'\tレジストリ設定 成功'
+# What was done, on stdout, with nothing of the elevated command's there.
+grep -qx $'put back: Setting_0: localhost\t\tSQL Server\t' "$work/out" || fail "the setting put back is not said"
+grep -qx 'put back: InstalledVersion 8.0.0.0' "$work/out" || fail "the registry value put back is not said"
+[ "$(grep -cv -e '^put back: ' -e '^copy kept' -e '^Setting_' -e '^InstalledVersion: ' "$work/out")" -eq 0 ] ||
+  fail "something else on stdout: $(cat "$work/out")"
 cp "$settings" "$work/settings-after-undo"
 cp "$machine/registry.reg" "$work/registry-after-undo"
 undo_tool

@@ -2,7 +2,9 @@
 // still hold what a run wrote get the fields of the copy kept before the first change, and
 // InstalledVersion gets the value the registry repair saved, through the same elevated
 // command. Every step goes to the log; --dry-run prints the plan and changes nothing.
+#include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include "build_version.h"
@@ -10,6 +12,7 @@
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
+#include "tools/run/result_output.h"
 #include "tools/undo/undo_plan.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +43,21 @@ int main(int argc, char** argv) {
     std::cerr << "brevark-undo: " << error << "; nothing changed\n";
     return 3;
   }
-  tools::WriteUndoPlan(*plan, std::cout);
+  // What the elevated command prints goes to stderr: stdout is the plan's and the outcome's.
+  std::FILE* output = tools::TakeStdoutForResult();
+  if (output == nullptr) {
+    std::cerr << "brevark-undo: cannot keep stdout for the result; nothing changed\n";
+    return 3;
+  }
+  std::ostringstream said;
+  tools::WriteUndoPlan(*plan, said);
+  const auto say = [&] {
+    const std::string bytes = said.str();
+    std::fwrite(bytes.data(), 1, bytes.size(), output);
+    std::fflush(output);
+    said.str("");
+  };
+  say();
   // A dry run changes nothing at all: not even the log's folder or its rights.
   if (dry_run) return 0;
   if (!brevark.m_log.Prepare(window)) {
@@ -51,5 +68,7 @@ int main(int argc, char** argv) {
     std::cerr << "brevark-undo: another Brevark run is working on this PC; nothing changed\n";
     return 3;
   }
-  return tools::CarryOutUndo(*plan, ports, window);
+  const int result = tools::CarryOutUndo(*plan, ports, window, said);
+  say();
+  return result;
 }

@@ -11,6 +11,7 @@
 #include "core/text/format.h"
 #include "core/text/letters.h"
 #include "core/text/number.h"
+#include "platform/last_error.h"
 
 namespace brevark::tools {
 namespace {
@@ -225,7 +226,8 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
   if (!HasWork(plan)) out << "nothing to put back\n";
 }
 
-int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& window) {
+int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& window,
+                 std::ostream& out) {
   log::CLogFile& log = app::CBrevarkApp::Get().m_log;
   int result = 0;
   log.WriteLine(u"開始[元に戻す]");
@@ -246,15 +248,22 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
     const platform::ProfileWriteResult written = ports.profiles.WriteStrings(path, entries);
     if (written.written) {
       log.WriteLine(u"\t接続設定復元 成功");
+      out << "put back: Setting_" << c.section << ": " << text::ToUtf8(Joined(*c.earlier)) << '\n';
     } else {
       log.WriteLine(u"\t接続設定復元 失敗");
+      out << "FAILED to put back Setting_" << c.section << " (Setting.ini could not be written, error "
+          << platform::LastError() << ")\n";
       result = 1;
     }
   }
-  if (PutsBackSnacVersion(plan) &&
-      odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(plan.snac.saved),
-                                          window) != 0) {
-    result = 1;
+  if (PutsBackSnacVersion(plan)) {
+    if (odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(plan.snac.saved),
+                                            window) == 0) {
+      out << "put back: InstalledVersion " << text::ToUtf8(plan.snac.saved) << '\n';
+    } else {
+      out << "FAILED to put back InstalledVersion (the elevated registry command did not succeed)\n";
+      result = 1;
+    }
   }
   if (LeavesSnacVersion(plan)) {
     log.WriteLine(text::Format(u"\tレジストリ設定 対象外[%s]", {plan.snac.installed}));

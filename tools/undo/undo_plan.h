@@ -47,9 +47,9 @@ struct UndoPlan {
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 
-// Carries the plan out, each step in the log: 0 done, 1 a setting was left (someone else
-// changed it since) or a step failed.
+// Carries the plan out, each step in the log and what became of it in out: 0 done, 1 a
+// setting was left (someone else changed it since) or a step failed.
 [[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
-                               app::MainWindow& window);
+                               app::MainWindow& window, std::ostream& out);
 
 }  // namespace brevark::tools
