@@ -1,22 +1,27 @@
 # Helpers for running the real window on a virtual display. Source it; it needs xvfb,
-# xdotool and imagemagick (scripts/setup installs them).
+# xdpyinfo, xdotool and imagemagick (scripts/setup installs them).
 
-# start_display: starts Xvfb on a free display number and exports DISPLAY.
+# start_display: starts Xvfb on a free display number and exports DISPLAY once the server
+# answers (a server that dies, because another one took the number first, moves on to the
+# next number).
 start_display() {
   local number
   for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
-      Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$number"
-      for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        [ -e "/tmp/.X11-unix/X$number" ] && sleep 0.2 && return 0
-        sleep 0.1
-      done
-      return 1
-    fi
+    [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ] || continue
+    Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
   done
+  echo "start_display: no Xvfb display could be started" >&2
   return 1
 }
 
