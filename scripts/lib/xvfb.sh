@@ -1,26 +1,26 @@
 # Helpers for running the real window on a virtual display. Source it; it needs xvfb,
 # xdpyinfo, xdotool and imagemagick (scripts/setup installs them).
 
-# start_display: starts Xvfb on a free display number and exports DISPLAY once the server
-# answers (a server that dies, because another one took the number first, moves on to the
-# next number).
+# start_display: starts Xvfb on a display number it finds free itself (-displayfd, so no
+# two servers race for one number) and exports DISPLAY once the server answers.
 start_display() {
-  local number
-  for number in $(seq 90 140); do
-    [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ] || continue
-    Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+  local said number=""
+  said=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    number=$(head -n 1 "$said")
+    if [ -n "$number" ] && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+      rm -f "$said"
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$said"
+  kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
   echo "start_display: no Xvfb display could be started" >&2
   return 1
 }
