@@ -1,6 +1,7 @@
 // brevark-run: the countermeasure run without a window, for a deployment tool. It starts as
 // the program does (the log, the products, the settings, the report in the log), assesses,
 // and with --yes treats the affected products exactly as the window's run does.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -64,12 +65,6 @@ std::u16string DriverText(const products::tagProductsEx& product) {
   return std::u16string(settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
 }
 
-// The result goes to out whole, in one write.
-void WriteResult(std::FILE* out, const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fflush(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +82,7 @@ int main(int argc, char** argv) {
     if (options.json) {
       std::ostringstream json;
       tools::WriteCouldNotStartJson(reason, json);
-      WriteResult(result_output, json.str());
+      tools::WriteResult(result_output, json.str());
     }
     return tools::kRunCouldNotStart;
   };
@@ -145,23 +140,19 @@ int main(int argc, char** argv) {
   if (window.run_posted()) dialog.OnRunCountermeasure();
   // A refused sign-in ends the window's run, where the user is there to try again.
   // Unattended, that product is reported as refused and the run goes on with the others.
-  for (bool again = options.yes && dialog.m_bLoginCancelled != 0; again;) {
-    again = false;
-    for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
-      const std::u16string name(products::FieldText(brevark.m_products[i].szDisplayName));
-      if (!window.refused().contains(name)) continue;
-      skipped.push_back({name, results[i].before, u"", u"the credentials given were not accepted",
-                         tools::kRunSignInRefused});
-      skipped_products.push_back(brevark.m_products[i]);
-      brevark.m_products.erase(brevark.m_products.begin() + static_cast<std::ptrdiff_t>(i));
-      results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
-      again = true;
-      break;
-    }
-    if (again) {
-      dialog.m_bLoginCancelled = 0;
-      dialog.OnRunCountermeasure();
-    }
+  while (options.yes && dialog.m_bLoginCancelled != 0) {
+    const auto refused = std::find_if(brevark.m_products.begin(), brevark.m_products.end(), [&](const auto& p) {
+      return window.refused().contains(std::u16string(products::FieldText(p.szDisplayName)));
+    });
+    if (refused == brevark.m_products.end()) break;
+    const std::size_t i = static_cast<std::size_t>(refused - brevark.m_products.begin());
+    skipped.push_back({results[i].name, results[i].before, u"", u"the credentials given were not accepted",
+                       tools::kRunSignInRefused});
+    skipped_products.push_back(*refused);
+    brevark.m_products.erase(refused);
+    results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
+    dialog.m_bLoginCancelled = 0;
+    dialog.OnRunCountermeasure();
   }
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     const products::CProduct& product = brevark.m_products[i];
@@ -188,7 +179,7 @@ int main(int argc, char** argv) {
   } else {
     tools::WriteRunText(results, options.yes, result);
   }
-  WriteResult(result_output, result.str());
+  tools::WriteResult(result_output, result.str());
   std::fclose(result_output);
   return exit_code;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace brevark::tools {
 
@@ -10,5 +11,11 @@ namespace brevark::tools {
 // returns a stream on the stdout it was given; nothing when that cannot be done. From then
 // on a closed output (SIGPIPE on POSIX) never ends the run.
 [[nodiscard]] std::FILE* TakeStdoutForResult();
+
+// Writes the result to out whole, in one write, and flushes it.
+inline void WriteResult(std::FILE* out, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fflush(out);
+}
 
 }  // namespace brevark::tools

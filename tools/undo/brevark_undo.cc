@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
   std::ostringstream said;
   tools::WriteUndoPlan(*plan, said);
   const auto say = [&] {
-    const std::string bytes = said.str();
-    std::fwrite(bytes.data(), 1, bytes.size(), output);
-    std::fflush(output);
+    tools::WriteResult(output, said.str());
     said.str("");
   };
   say();

@@ -53,11 +53,8 @@ std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16strin
 
 // What the runs logged they wrote: the four fields of every "接続設定更新[...]" line (the
 // computer's own server logged as "(local)", whichever of its names the file has).
-std::set<SettingFields> WrittenByBrevark(ReportHost& host, std::u16string_view log_path) {
+std::set<SettingFields> WrittenByBrevark(std::u16string_view log) {
   std::set<SettingFields> written;
-  const std::optional<std::string> bytes = host.ReadWholeFile(log_path);
-  if (!bytes) return written;
-  const std::u16string log = text::FromCp932(*bytes);
   for (const std::u16string_view line : SplitAt(log, u"\r\n")) {
     if (!line.starts_with(kWrittenPrefix) || !line.ends_with(u"]")) continue;
     const auto fields = SplitAt(line.substr(kWrittenPrefix.size(), line.size() - kWrittenPrefix.size() - 1), u"\t");
@@ -70,12 +67,9 @@ std::set<SettingFields> WrittenByBrevark(ReportHost& host, std::u16string_view l
 }
 
 // The InstalledVersion values of every "レジストリ設定[...]" line: what runs (and undos) set.
-std::set<std::u16string> SnacVersionsSetByBrevark(ReportHost& host, std::u16string_view log_path) {
+std::set<std::u16string> SnacVersionsSetByBrevark(std::u16string_view log) {
   constexpr std::u16string_view kCommand = u"/v InstalledVersion /t REG_SZ /d \"";
   std::set<std::u16string> versions;
-  const std::optional<std::string> bytes = host.ReadWholeFile(log_path);
-  if (!bytes) return versions;
-  const std::u16string log = text::FromCp932(*bytes);
   for (const std::u16string_view line : SplitAt(log, u"\r\n")) {
     if (!line.starts_with(u"\tレジストリ設定[")) continue;
     const std::size_t at = line.find(kCommand);
@@ -134,9 +128,10 @@ std::u16string Joined(const SettingFields& fields) {
 
 std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, std::string* error) {
   UndoPlan plan;
-  const std::u16string log_path = log::LogFilePath(ports.system);
+  // What the runs did, as their log says (an unreadable log: nothing).
+  const std::u16string log = text::FromCp932(host.ReadWholeFile(log::LogFilePath(ports.system)).value_or(""));
   plan.snac = odbcenv::ReadSnacVersions(ports.registry);
-  plan.snac_written_by_brevark = SnacVersionsSetByBrevark(host, log_path).contains(plan.snac.installed);
+  plan.snac_written_by_brevark = SnacVersionsSetByBrevark(log).contains(plan.snac.installed);
 
   const std::u16string folder = settings::GetSettingsBackupFolder(ports.system);
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
@@ -161,7 +156,7 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     *error = "the copy " + text::ToUtf8(*plan.copy) + " is cut short (a section its Count names is missing)";
     return std::nullopt;
   }
-  const std::set<SettingFields> written = WrittenByBrevark(host, log_path);
+  const std::set<SettingFields> written = WrittenByBrevark(log);
   // A setting is found in the copy by what it is (server and instance), wherever Linkwright
   // has moved its section since; only its driver and protocol can go back.
   for (int i = 0; i < *count; ++i) {
