@@ -134,8 +134,22 @@ ensure_wine_prefix() {
     localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || [ -d "$LOCPATH/ja_JP.UTF-8" ] ||
       fail "localedef could not make the Japanese locale"
     _wine_odbc_files || exit 1
-    wine_said wineboot -i || fail "wineboot: $WINE_SAID"
-    wine_said wine reg import "$(winepath -w "$BREVARK_WINE_ROOT/settings.reg")" || fail "reg import: $WINE_SAID"
+    wine_said wineboot -i || fail "wineboot (exit $?): $WINE_SAID"
+    # wineboot returns while the services it started still update the new prefix; the
+    # import waits for them to end, and is tried again once should it still meet them.
+    wineserver -w
+    local settings attempt status
+    settings=$(winepath -w "$BREVARK_WINE_ROOT/settings.reg") || fail "winepath could not name settings.reg"
+    for attempt in 1 2; do
+      status=0
+      wine_said wine reg import "$settings" || status=$?
+      [ "$status" -ne 0 ] || break
+      echo "wine ($BREVARK_WINE_ARCH): reg import, try $attempt, exit $status: $WINE_SAID" >&2
+      wineserver -w
+    done
+    [ "$status" -eq 0 ] || fail "reg import (exit $status): $WINE_SAID"
+    wine_said wine reg query 'HKLM\Software\ODBC\ODBCINST.INI\SQL Server' /v Driver ||
+      fail "the drivers are not in the registry after the import: $WINE_SAID"
     wineserver -w
     touch "$BREVARK_WINE_ROOT/ready"
   ) 9>"$BREVARK_WINE_ROOT/lock"
