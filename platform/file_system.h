@@ -36,6 +36,14 @@ class FileSystem {
   [[nodiscard]] virtual VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) = 0;
   // Copies a file; the copy must not exist yet.
   [[nodiscard]] virtual bool CopyNewFile(std::u16string_view from, std::u16string_view to) = 0;
+  // Makes the folder (its parent must exist), or takes the one there, so that only this
+  // user, the administrators and the system may write in it; what is made inside inherits
+  // nothing from the folders above. A folder that another user owns, a link or anything
+  // but a folder is not taken: false, with the system error number in error.
+  [[nodiscard]] virtual bool MakePrivateFolder(std::u16string_view path, std::uint32_t* error) = 0;
+  // Whether the path is a folder or plain file (no link) that this user, an administrator
+  // or the system owns and that no one else may write.
+  [[nodiscard]] virtual bool IsPrivate(std::u16string_view path) = 0;
   // Every local user gets full control of the folder, inherited by what is created in it;
   // the rights already granted are kept.
   [[nodiscard]] virtual AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) = 0;

@@ -36,6 +36,11 @@ class CBrevarkApp {
   bool pc_changed = false;
   // Whether this process has already kept a copy of the settings file before saving it.
   bool settings_backed_up = false;
+  // This process's record of its changes, once it has one, and how many it holds.
+  std::optional<std::u16string> change_record;
+  std::size_t recorded_changes = 0;
+  // Whether a copy or a record of a change could not be kept: an undo cannot put it back.
+  bool undo_record_lost = false;
   // The library level of each library path read so far (exact text, letter case included).
   std::map<std::u16string, products::CProduct::CONNECTSETTING_SUPPORT> library_levels;
 

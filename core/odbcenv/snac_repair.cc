@@ -3,6 +3,7 @@
 #include "core/app/brevark_app.h"
 #include "core/odbcenv/shell_run.h"
 #include "core/products/registry_values.h"
+#include "core/settings/change_record.h"
 #include "core/settings/settings_file.h"
 #include "core/text/format.h"
 
@@ -23,6 +24,14 @@ bool IsPlainVersion(std::u16string_view text) {
   return text.find_first_not_of(u"0123456789.") == std::u16string_view::npos;
 }
 
+// The InstalledVersion that makes the products take the kind's driver; empty for none.
+std::u16string_view SnacVersionOf(int kind) {
+  return kind == S::ODBCDRIVER_SQLSERVER   ? u"0.0.0.0"
+         : kind == S::ODBCDRIVER_SQLNCLI   ? u"9.0.0.0"
+         : kind == S::ODBCDRIVER_SQLNCLI10 ? u"10.0.0.0"
+                                           : u"";
+}
+
 }  // namespace
 
 SnacVersions ReadSnacVersions(platform::Registry& registry) {
@@ -41,10 +50,7 @@ std::u16string SetInstalledVersionCommand(std::u16string_view version) {
 }
 
 std::optional<std::u16string> SnacRepairCommand(int kind) {
-  const std::u16string_view value = kind == S::ODBCDRIVER_SQLSERVER   ? u"0.0.0.0"
-                                    : kind == S::ODBCDRIVER_SQLNCLI   ? u"9.0.0.0"
-                                    : kind == S::ODBCDRIVER_SQLNCLI10 ? u"10.0.0.0"
-                                                                      : u"";
+  const std::u16string_view value = SnacVersionOf(kind);
   if (value.empty()) return std::nullopt;
   std::u16string parameters = u"/c ";
   const SnacVersions versions = ReadSnacVersions(app::CBrevarkApp::Get().ports().registry);
@@ -72,6 +78,10 @@ int RunElevatedRegistryCommand(const std::u16string& parameters, app::MainWindow
 int RepairSnacVersion(int kind, app::MainWindow& window) {
   const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
   if (!parameters) return -1;
+  platform::Ports& ports = app::CBrevarkApp::Get().ports();
+  (void)settings::RecordChange(ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
+                                       ReadSnacVersions(ports.registry).installed,
+                                       std::u16string(SnacVersionOf(kind))});
   return RunElevatedRegistryCommand(*parameters, window);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/app/brevark_app.h"
+#include "core/settings/change_record.h"
 #include "core/log/folders.h"
 #include "core/text/format.h"
 #include "core/text/letters.h"
@@ -121,22 +122,27 @@ int WriteFailureCode(std::u16string_view key) {
   return -3101;
 }
 
-// Keeps the file as it was before this process first changes it.
+// Keeps the file as it was before this process first changes it; a copy that cannot be
+// kept is logged and said in the run's result.
 void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
-  bool& done = app::CBrevarkApp::Get().settings_backed_up;
-  if (done) return;
-  done = true;
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  if (app.settings_backed_up) return;
+  app.settings_backed_up = true;
   if (!ports.files.Exists(path)) return;  // nothing was there to keep
-  const std::u16string folder = GetSettingsBackupFolder(ports.system);
-  if (log::CreateFolderTree(ports.files, folder) != 0) return;
+  const std::optional<std::u16string> private_folder = PrivateBackupFolder(ports);
+  const std::u16string folder = private_folder.value_or(GetSettingsBackupFolder(ports.system));
   const platform::LocalTime t = ports.system.Now();
   const std::u16string stamp = text::Format(u"%04d%02d%02d-%02d%02d%02d",
                                             {t.year, t.month, t.day, t.hour, t.minute, t.second});
   bool copied = false;
-  for (int n = 1; n < 100 && !copied; ++n) {
+  for (int n = 1; private_folder && n < 100 && !copied; ++n) {
     const std::u16string name = n == 1 ? text::Format(u"%s\\Setting-%s.ini", {folder, stamp})
                                        : text::Format(u"%s\\Setting-%s-%d.ini", {folder, stamp, n});
     copied = ports.files.CopyNewFile(path, name);
+  }
+  if (!copied) {
+    app.undo_record_lost = true;
+    app.m_log.WriteLine(text::Format(u"\t接続設定のコピー 失敗[%s]", {folder}));
   }
 }
 
@@ -168,6 +174,7 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   if (!count) return kNotASettingsFile;
   platform::ProfileFiles& profiles = ports.profiles;
   std::vector<platform::ProfileEntry> entries;
+  RecordedChange change;
   bool found = false;
   for (std::int64_t i : SectionsToRead(profiles, path, *count)) {
     const std::u16string section = SectionName(i);
@@ -177,10 +184,12 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
     }
     (void)stored.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
     if (!IsSameSetting(stored, setting)) continue;
-    found = true;
-    if (profiles.GetString(section, u"Driver", u"", kValueBuffer, path) != setting.driver()) {
+    if (const std::u16string driver = profiles.GetString(section, u"Driver", u"", kValueBuffer, path);
+        driver != setting.driver()) {
+      if (entries.empty()) change = {std::u16string(kChangeOfSetting), stored.server(), stored.instance(), driver, {}, false};
       entries.push_back({section, u"Driver", setting.driver()});
     }
+    found = true;
   }
   if (!found) {
     const std::int64_t j = std::max<std::int32_t>(*count, 0);
@@ -190,9 +199,12 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
     entries.push_back({section, u"SQLInstance", setting.instance()});
     entries.push_back({section, u"Driver", setting.driver()});
     entries.push_back({section, u"Protocol", setting.protocol()});
+    change = {std::u16string(kChangeOfSetting), entries[1].value, setting.instance(), u"", {}, true};
   }
   if (entries.empty()) return 0;
   BackUpOnce(ports, path);
+  change.after = setting.driver();
+  (void)RecordChange(ports, change);
   const platform::ProfileWriteResult result = profiles.WriteStrings(path, entries);
   if (result.written) {
     app::CBrevarkApp::Get().pc_changed = true;

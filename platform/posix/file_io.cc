@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kSuffixLength = 6;
 
-// Whether a user other than this one (and root) may add or replace names in the folder.
-bool OthersMayWrite(int folder) {
-  struct stat info {};
-  if (::fstat(folder, &info) != 0) return true;
-  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
-         (info.st_uid != ::geteuid() && info.st_uid != 0);
-}
 
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -55,6 +48,16 @@ bool CopyOwnerAndRights(const struct stat& old, int from, int to) {
 }
 
 }  // namespace
+
+bool OthersMayWrite(const struct stat& info) {
+  // With an access list the group bits are its mask: no write there, no named entry writes.
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (info.st_uid != ::geteuid() && info.st_uid != 0);
+}
+
+bool OthersMayWrite(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 || OthersMayWrite(info);
+}
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {

@@ -8,6 +8,7 @@
 // file or the new one, never a mix.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -35,6 +36,11 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// Whether a user other than this one (and root) may write the file or add and replace
+// names in the folder: it is another user's, or its group or everybody may write it.
+[[nodiscard]] bool OthersMayWrite(const struct stat& info);
+[[nodiscard]] bool OthersMayWrite(int fd);
 
 // open(2) of an absolute path with the rule above; an invalid descriptor and errno on
 // failure (ELOOP for a link, EACCES for something that is neither file nor folder).

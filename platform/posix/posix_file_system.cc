@@ -49,6 +49,22 @@ bool WidenEveryEntry(acl_t acl) {
   return true;
 }
 
+// Only the owner may reach the folder, and nothing is passed on to what is made inside.
+// 0, or the errno of the refusal: the folder is another user's and others may write it.
+int TakePrivately(int folder) {
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return errno;
+  if (info.st_uid == ::geteuid()) {
+    if (::fchmod(folder, 0700) != 0) return errno;
+    const Acl owner_only(acl_from_mode(0700));
+    const std::string opened = "/proc/self/fd/" + std::to_string(folder);
+    if (owner_only.get() == nullptr) return errno;
+    if (acl_set_fd(folder, owner_only.get()) != 0 && errno != ENOTSUP) return errno;
+    if (acl_delete_def_file(opened.c_str()) != 0 && errno != ENOTSUP) return errno;
+  }
+  return OthersMayWrite(folder) ? EACCES : 0;
+}
+
 }  // namespace
 
 bool PosixFileSystem::Exists(std::u16string_view path) {
@@ -100,6 +116,35 @@ bool PosixFileSystem::CopyNewFile(std::u16string_view from, std::u16string_view 
     return false;
   }
   return true;
+}
+
+bool PosixFileSystem::MakePrivateFolder(std::u16string_view path, std::uint32_t* error) {
+  const auto host = machine_.HostPath(path);
+  const auto take = [&host] {
+    if (host.empty() || !host.has_filename()) return EINVAL;
+    const Descriptor parent = OpenGuarded(host.parent_path(), O_PATH | O_DIRECTORY);
+    if (!parent.valid()) return errno;
+    const char* name = host.filename().c_str();
+    if (::mkdirat(parent.get(), name, 0700) != 0 && errno != EEXIST) return errno;
+    const Descriptor folder(::openat(parent.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder.valid() ? TakePrivately(folder.get()) : errno;
+  };
+  const int result = take();
+  const std::uint32_t windows_error = result == 0 ? kErrorSuccess : WindowsErrorFromErrno(result);
+  if (result != 0) SetLastError(windows_error);
+  if (error != nullptr) *error = windows_error;
+  return result == 0;
+}
+
+bool PosixFileSystem::IsPrivate(std::u16string_view path) {
+  const auto host = machine_.HostPath(path);
+  if (host.empty() || !host.has_filename()) return false;
+  const Descriptor parent = OpenGuarded(host.parent_path(), O_PATH | O_DIRECTORY);
+  struct stat info {};
+  if (!parent.valid() || ::fstatat(parent.get(), host.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  return (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && !OthersMayWrite(info);
 }
 
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {

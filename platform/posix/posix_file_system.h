@@ -19,6 +19,8 @@ class PosixFileSystem final : public FileSystem {
   bool CreateFolder(std::u16string_view path, std::uint32_t* error) override;
   VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) override;
   bool CopyNewFile(std::u16string_view from, std::u16string_view to) override;
+  bool MakePrivateFolder(std::u16string_view path, std::uint32_t* error) override;
+  bool IsPrivate(std::u16string_view path) override;
   AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) override;
 
  private:

@@ -4,6 +4,8 @@
 #include <aclapi.h>
 #include <io.h>
 
+#include <vector>
+
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
 #include "platform/win32/wide.h"
@@ -49,6 +51,120 @@ bool GrantsEveryoneAll(PACL acl, PSID everyone) {
   return false;
 }
 
+// The SIDs that may write a private folder: this process's user, the administrators and
+// the system.
+class TrustedSids {
+ public:
+  TrustedSids() {
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user_.resize(size);
+    const bool read = size > 0 && ::GetTokenInformation(token, TokenUser, user_.data(), size, &size) != 0;
+    ::CloseHandle(token);
+    DWORD admins_size = sizeof admins_, system_size = sizeof system_;
+    valid_ = read && ::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &admins_size) != 0 &&
+             ::CreateWellKnownSid(WinLocalSystemSid, nullptr, system_, &system_size) != 0;
+  }
+  [[nodiscard]] bool valid() const { return valid_; }
+  [[nodiscard]] PSID user() { return reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid; }
+  [[nodiscard]] PSID admins() { return admins_; }
+  [[nodiscard]] PSID system() { return system_; }
+  [[nodiscard]] bool Holds(PSID sid) {
+    return ::EqualSid(sid, user()) != 0 || ::EqualSid(sid, admins_) != 0 || ::EqualSid(sid, system_) != 0;
+  }
+
+ private:
+  std::vector<BYTE> user_;
+  BYTE admins_[SECURITY_MAX_SID_SIZE] = {};
+  BYTE system_[SECURITY_MAX_SID_SIZE] = {};
+  bool valid_ = false;
+};
+
+bool IsCreatorOwner(PSID sid) {
+  BYTE creator[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof creator;
+  return ::CreateWellKnownSid(WinCreatorOwnerSid, nullptr, creator, &size) != 0 && ::EqualSid(sid, creator) != 0;
+}
+
+bool IsFolderOrFile(const std::wstring& path, bool folder_only) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+         (!folder_only || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
+
+// Owned by a trusted SID, and every entry that lets anyone write (here or, inherited, in
+// what is made inside) names one.
+bool OnlyTrustedMayWrite(const std::wstring& path, TrustedSids& trusted) {
+  PSID owner = nullptr;
+  PACL list = nullptr;
+  LocalMemory descriptor;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &list, nullptr, descriptor.descriptor()) != ERROR_SUCCESS ||
+      owner == nullptr || !trusted.Holds(owner) || list == nullptr) {
+    return false;  // no list at all lets everyone write
+  }
+  constexpr ACCESS_MASK kWrites = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                  FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void* entry = nullptr;
+    if (::GetAce(list, i, &entry) == 0) return false;
+    if (static_cast<ACE_HEADER*>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    if ((allowed->Mask & kWrites) != 0 && !trusted.Holds(sid) && !IsCreatorOwner(sid)) return false;
+  }
+  return true;
+}
+
+// Full control for the trusted SIDs alone, inherited by what is made inside, nothing taken
+// from the folders above. 0 or the system error number.
+DWORD TakePrivately(const std::wstring& path) {
+  TrustedSids trusted;
+  if (!trusted.valid()) return ::GetLastError();
+  EXPLICIT_ACCESSW grants[3] = {};
+  const PSID sids[3] = {trusted.user(), trusted.admins(), trusted.system()};
+  for (int i = 0; i < 3; ++i) {
+    grants[i].grfAccessPermissions = GENERIC_ALL;
+    grants[i].grfAccessMode = SET_ACCESS;
+    grants[i].grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    grants[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    grants[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
+  }
+  LocalMemory list;
+  if (const DWORD status = ::SetEntriesInAclW(3, grants, nullptr, list.acl()); status != ERROR_SUCCESS) {
+    return status;
+  }
+  SECURITY_DESCRIPTOR descriptor{};
+  if (::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) == 0 ||
+      ::SetSecurityDescriptorDacl(&descriptor, TRUE, *list.acl(), FALSE) == 0 ||
+      ::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) == 0) {
+    return ::GetLastError();
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+  if (::CreateDirectoryW(path.c_str(), &attributes) == 0) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) return error;
+    if (!IsFolderOrFile(path, true)) return ERROR_ACCESS_DENIED;
+    PSID owner = nullptr;
+    LocalMemory owner_descriptor;
+    if (const DWORD status = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                                     &owner, nullptr, nullptr, nullptr, owner_descriptor.descriptor());
+        status != ERROR_SUCCESS) {
+      return status;
+    }
+    if (owner == nullptr || !trusted.Holds(owner)) return ERROR_ACCESS_DENIED;
+    if (const DWORD status = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                     nullptr, nullptr, *list.acl(), nullptr);
+        status != ERROR_SUCCESS) {
+      return status;
+    }
+  }
+  return OnlyTrustedMayWrite(path, trusted) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
 
 bool Win32FileSystem::Exists(std::u16string_view path) {
@@ -87,6 +203,19 @@ bool Win32FileSystem::CopyNewFile(std::u16string_view from, std::u16string_view 
     return false;
   }
   return true;
+}
+
+bool Win32FileSystem::MakePrivateFolder(std::u16string_view path, std::uint32_t* error) {
+  const DWORD code = TakePrivately(Wide(path));
+  if (code != ERROR_SUCCESS) SetLastError(code);
+  if (error != nullptr) *error = code;
+  return code == ERROR_SUCCESS;
+}
+
+bool Win32FileSystem::IsPrivate(std::u16string_view path) {
+  const std::wstring wide = Wide(path);
+  TrustedSids trusted;
+  return trusted.valid() && IsFolderOrFile(wide, false) && OnlyTrustedMayWrite(wide, trusted);
 }
 
 AccessGrantResult Win32FileSystem::GrantEveryoneFullControl(std::u16string_view folder) {

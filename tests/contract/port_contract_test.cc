@@ -84,6 +84,31 @@ TEST_F(PortContract, FilesAndFoldersAnswerWithTheSystemsNumbers) {
   EXPECT_EQ(files.GrantEveryoneFullControl(In(u"Missing")).code, -211);
 }
 
+// A private folder: made so, or an open one of this user's closed to others; what is
+// written inside is private too; a file in place of the folder is not taken.
+TEST_F(PortContract, APrivateFolderIsOnlyTheUsers) {
+  auto& files = ports_.files;
+  std::uint32_t error = 99;
+  const std::u16string made = In(u"Made");
+  ASSERT_TRUE(files.MakePrivateFolder(made, &error));
+  EXPECT_EQ(error, platform::kErrorSuccess);
+  EXPECT_TRUE(files.IsPrivate(made));
+  fixture_->WriteFile(In(u"a.ini"), "a");
+  ASSERT_TRUE(files.CopyNewFile(In(u"a.ini"), made + u"\\copy.ini"));
+  EXPECT_TRUE(files.IsPrivate(made + u"\\copy.ini"));
+  EXPECT_TRUE(files.MakePrivateFolder(made, &error));  // taken again as it is
+
+  const std::u16string opened = In(u"Opened");
+  ASSERT_TRUE(files.CreateFolder(opened, &error));
+  ASSERT_EQ(files.GrantEveryoneFullControl(opened).code, 0);
+  EXPECT_FALSE(files.IsPrivate(opened));
+  ASSERT_TRUE(files.MakePrivateFolder(opened, &error));
+  EXPECT_TRUE(files.IsPrivate(opened));
+
+  EXPECT_FALSE(files.MakePrivateFolder(In(u"a.ini"), &error));
+  EXPECT_FALSE(files.IsPrivate(In(u"missing")));
+}
+
 TEST_F(PortContract, VersionResourcesOfProgramFiles) {
   platform::VersionResource resource;
   EXPECT_EQ(ports_.versions.Read(In(u"missing.exe"), &resource), platform::kVersionFileMissing);

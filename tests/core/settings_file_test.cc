@@ -15,7 +15,11 @@
 
 #include "core/text/codepage.h"
 #include "core/text/format.h"
+#include "tests/fakes/fake_window.h"
 #include "tests/support/held_file.h"
+#ifndef _WIN32
+#include "tests/support/other_user.h"
+#endif
 #include "tests/support/test_app.h"
 
 namespace brevark::settings {
@@ -187,18 +191,53 @@ TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
   EXPECT_TRUE(std::filesystem::is_directory(machine_.Host(kPath)));
 }
 
-TEST_F(SettingsFileTest, KeepsACopyOfTheFileBeforeTheFirstSave) {
-  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=ORIGINAL\r\n");
+// Before the first save the file is copied, and every change goes into the process's
+// record before it is made, in a folder that only this user may write.
+TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
+  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=ORIGINAL\r\nDriver=SQL Server\r\n");
   const std::string original = ReadFile(machine_.Host(kPath));
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"FIRST", u"")), 0);
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"SECOND", u"")), 0);
-  const auto backups = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup");
-  std::vector<std::filesystem::path> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(backups)) copies.push_back(entry.path());
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].filename(), "Setting-20221205-090530.ini");
-  EXPECT_EQ(ReadFile(copies[0]), original);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"ORIGINAL", u"", u"SQL Server Native Client 10.0")), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"SECOND", u"i", u"ODBC Driver 17 for SQL Server")), 0);
+  const std::u16string folder = u"C:\\ProgramData\\TARNIK\\Brevark\\Backup";
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(folder))) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Run-20221205-090530.ini", "Setting-20221205-090530.ini"}));
+  EXPECT_EQ(ReadFile(machine_.Host(folder + u"\\Setting-20221205-090530.ini")), original);
+  EXPECT_EQ(text::FromCp932(ReadFile(machine_.Host(folder + u"\\Run-20221205-090530.ini"))),
+            u"[Record]\r\nCount=2\r\nUndo=0\r\n"
+            u"[Change_0]\r\nKind=Setting\r\nSQLServer=ORIGINAL\r\nSQLInstance=\r\nBefore=SQL Server\r\n"
+            u"After=SQL Server Native Client 10.0\r\nAdded=0\r\n"
+            u"[Change_1]\r\nKind=Setting\r\nSQLServer=SECOND\r\nSQLInstance=i\r\nBefore=\r\n"
+            u"After=ODBC Driver 17 for SQL Server\r\nAdded=1\r\n");
+  EXPECT_TRUE(machine_.ports().files.IsPrivate(folder));
+  EXPECT_TRUE(machine_.ports().files.IsPrivate(folder + u"\\Run-20221205-090530.ini"));
+  EXPECT_FALSE(machine_.app().undo_record_lost);
 }
+
+#ifndef _WIN32
+// A Backup folder another user made first (the log folder lets every user make one) is
+// not written into: the save goes on, and the log and the run's result say that no copy
+// and no record could be kept.
+TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
+  if (!testing::CanBecomeOtherUser()) GTEST_SKIP() << "needs root to make another user's folder";
+  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
+  testing::FakeWindow window;
+  ASSERT_TRUE(machine_.app().m_log.Prepare(window));
+  const auto backup = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup");
+  std::filesystem::create_directories(backup);
+  std::filesystem::permissions(backup, std::filesystem::perms::all);
+  testing::GiveToOtherUser(backup);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(backup));
+  EXPECT_TRUE(machine_.app().undo_record_lost);
+  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos);
+  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
+}
+#endif
 
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A file where the Linkwright folder goes: the folder cannot be made.

@@ -36,6 +36,16 @@ class FakeFileSystem final : public platform::FileSystem {
     *error = platform::kErrorSuccess;
     return true;
   }
+  bool MakePrivateFolder(std::u16string_view path, std::uint32_t* error) override {
+    if (Has(not_private, path)) {  // another user's
+      *error = platform::kErrorAccessDenied;
+      return false;
+    }
+    folders.insert(text::FoldCase(path));
+    *error = platform::kErrorSuccess;
+    return true;
+  }
+  bool IsPrivate(std::u16string_view path) override { return Exists(path) && !Has(not_private, path); }
   bool CopyNewFile(std::u16string_view from, std::u16string_view to) override {
     if (!Has(files, from) || Exists(to)) return false;
     AddFile(to);
@@ -53,7 +63,7 @@ class FakeFileSystem final : public platform::FileSystem {
   void AddFolder(std::u16string_view path) { folders.insert(text::FoldCase(path)); }
   void AddFile(std::u16string_view path) { files.insert(text::FoldCase(path)); }
 
-  std::set<std::u16string> folders, files, unmakeable, made_by_another;  // folded paths
+  std::set<std::u16string> folders, files, unmakeable, made_by_another, not_private;  // folded paths
   platform::VolumeAccessLists volume = platform::VolumeAccessLists::kPersistent;
   platform::AccessGrantResult grant;
   std::vector<std::u16string> created, volume_roots, granted;

@@ -18,7 +18,7 @@ TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(OneLine(text), shown);
 
   std::ostringstream out;
-  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected}}, true, out);
+  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected}}, true, true, out);
   EXPECT_EQ(out.str(), "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n");
 }
 

@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
   const int exit_code = tools::ExitCodeOf(results);
   std::ostringstream result;
   if (options.json) {
-    tools::WriteRunJson(results, brevark.pc_changed, exit_code, result);
+    tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, result);
   } else {
-    tools::WriteRunText(results, options.yes, result);
+    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, result);
   }
   tools::WriteResult(result_output, result.str());
   std::fclose(result_output);

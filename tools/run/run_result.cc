@@ -31,15 +31,19 @@ int ExitCodeOf(const std::vector<ProductOutcome>& products) {
   return skipped ? kRunSignInSkipped : kRunDone;
 }
 
-void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, std::ostream& out) {
+void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, bool undoable, std::ostream& out) {
   out << (changed ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
   for (const ProductOutcome& p : products) {
     out << "  " << OneLine(p.name) << "\t" << OneLine(p.before) << " -> " << OneLine(p.after) << "\t"
         << OneLine(p.outcome) << "\t[" << p.code << "]\n";
   }
+  if (!undoable) {
+    out << "warning: a copy of Setting.ini or the record of a change could not be kept in the Backup folder"
+           " (see the log): brevark-undo cannot put this run's changes back\n";
+  }
 }
 
-void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, int exit_code,
+void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
                   std::ostream& out) {
   nlohmann::json list = nlohmann::json::array();
   for (const ProductOutcome& p : products) {
@@ -49,13 +53,13 @@ void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, int
                     {"outcome", text::ToUtf8(p.outcome)},
                     {"code", p.code}});
   }
-  out << nlohmann::json{{"changed", changed}, {"exit", exit_code}, {"products", list}}.dump(2)
+  out << nlohmann::json{{"changed", changed}, {"exit", exit_code}, {"products", list}, {"undoable", undoable}}.dump(2)
       << '\n';
 }
 
 void WriteCouldNotStartJson(const std::string& reason, std::ostream& out) {
   out << nlohmann::json{{"changed", false}, {"exit", kRunCouldNotStart}, {"reason", reason},
-                        {"products", nlohmann::json::array()}}
+                        {"products", nlohmann::json::array()}, {"undoable", true}}
              .dump(2)
       << '\n';
 }

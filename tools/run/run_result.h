@@ -31,10 +31,11 @@ struct ProductOutcome {
 
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
 
-void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, std::ostream& out);
 // changed: whether the run changed the PC (stored a setting, set the registry value or
-// started an installer).
-void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, int exit_code,
+// started an installer); undoable: whether every change of it has its copy and record, so
+// that brevark-undo can put it back.
+void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, bool undoable, std::ostream& out);
+void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
                   std::ostream& out);
 // The JSON of a run that could not start (exit code 3): nothing changed, and why.
 void WriteCouldNotStartJson(const std::string& reason, std::ostream& out);

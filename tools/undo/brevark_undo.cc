@@ -1,7 +1,8 @@
-// brevark-undo: puts back what Brevark's runs changed: the settings of Setting.ini that
-// still hold what a run wrote get the fields of the copy kept before the first change, and
-// InstalledVersion gets the value the registry repair saved, through the same elevated
-// command. Every step goes to the log; --dry-run prints the plan and changes nothing.
+// brevark-undo: puts back what Brevark's runs changed, as their records in the Backup
+// folder say: each setting of Setting.ini that still holds the driver a run wrote gets the
+// driver it had before, and InstalledVersion the value before a run set it, through the same
+// elevated command. Every step goes to the log and into a record of its own; --dry-run
+// prints the plan and changes nothing.
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
                  "  puts back the settings and the Native Client version Brevark's runs changed;\n"
                  "  --dry-run prints what it would put back. Exit codes: 0 done or nothing to do,\n"
                  "  1 something was left (changed by someone else since) or failed, 3 could not\n"
-                 "  start (the log, a copy that does not parse, another run at work). Without a\n"
-                 "  copy in the Backup folder Setting.ini is left and the registry step still goes.\n"
+                 "  start (the log, a record that does not parse, a Backup folder others may\n"
+                 "  write, another run at work).\n"
                  "  On Linux BREVARK_MACHINE names the machine directory.\n";
     return 3;
   }

@@ -1,5 +1,6 @@
-// What an undo puts back: the settings Brevark's runs changed in Setting.ini, from the copy
-// kept before the first change, and the Native Client version the registry repair saved.
+// What an undo puts back: the drivers Brevark's runs stored in Setting.ini and the Native
+// Client version they set, as the runs' records in the Backup folder say (see
+// core/settings/change_record.h), where the PC still holds what a run wrote.
 #pragma once
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "core/app/main_window.h"
-#include "core/odbcenv/snac_repair.h"
 #include "platform/ports.h"
 #include "tools/report/report_host.h"
 
@@ -18,37 +18,48 @@ namespace brevark::tools {
 // SQLServer, SQLInstance, Driver, Protocol.
 using SettingFields = std::array<std::u16string, 4>;
 
+// What the records say of one setting (or of InstalledVersion) since the last undo of it:
+// the value before the first run changed it and what the last run wrote.
+struct RecordedHistory {
+  std::u16string server, instance;
+  std::u16string first_before;
+  std::u16string last_after;
+  bool added = false;  // the first run added the setting to the file
+};
+
+enum class UndoStep {
+  kPutBack,       // still what a run wrote: gets the value before it
+  kChangedSince,  // someone else changed it since a run wrote it: left
+  kAdded,         // a run added it to the file: left, never removed
+};
+
 struct SettingChange {
-  int section = 0;             // Setting_<section>
+  int section = 0;  // Setting_<section>
   SettingFields now;
-  std::optional<SettingFields> earlier;  // nothing: the copy has no such setting (server, instance)
-  bool written_by_brevark = false;       // now is what a run logged it wrote
+  std::u16string earlier_driver;
+  UndoStep step = UndoStep::kPutBack;
 };
 
 struct UndoPlan {
-  // The copy of Setting.ini kept before the first change; nothing when there is none (or no
-  // Setting.ini), and then Setting.ini is left as it is and the registry step still goes.
-  std::optional<std::u16string> copy;
-  std::string no_copy_reason;
-  std::vector<SettingChange> settings;    // every setting whose fields differ from the copy's
-  odbcenv::SnacVersions snac;            // InstalledVersion now, and what the repair saved
-  bool snac_written_by_brevark = false;  // InstalledVersion now is what a run logged it set
+  std::vector<std::u16string> records;  // the records taken, oldest first
+  std::vector<std::u16string> skipped;  // files of the folder that others may have written
+  std::string no_record_reason;         // why there is none
+  std::vector<SettingChange> settings;
+  std::u16string snac_now;                  // InstalledVersion now
+  std::optional<std::u16string> snac_earlier;  // what to put back, when a run set it
+  UndoStep snac_step = UndoStep::kPutBack;
 };
 
-// The plan; nothing, with why in error, when the copy does not parse.
+// The plan; nothing, with why in error, when the Backup folder is not private or a record
+// does not parse whole.
 [[nodiscard]] std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports,
                                                    std::string* error);
 
-// Whether InstalledVersion holds what a run set and gets the value the repair saved back.
-[[nodiscard]] bool PutsBackSnacVersion(const UndoPlan& plan);
-// Whether InstalledVersion is not the saved value and is left: someone else changed it since
-// a run set it, or a run set it and the saved value is gone.
-[[nodiscard]] bool LeavesSnacVersion(const UndoPlan& plan);
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 
-// Carries the plan out, each step in the log and what became of it in out: 0 done, 1 a
-// setting was left (someone else changed it since) or a step failed.
+// Carries the plan out, each step recorded and in the log, and what became of it in out:
+// 0 done, 1 something was left (someone else changed it since) or a step failed.
 [[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
                                app::MainWindow& window, std::ostream& out);
 

@@ -1,0 +1,72 @@
+#include "core/settings/change_record.h"
+
+#include <vector>
+
+#include "core/app/brevark_app.h"
+#include "core/log/folders.h"
+#include "core/settings/settings_file.h"
+#include "core/text/format.h"
+
+namespace brevark::settings {
+namespace {
+
+// "Run-<stamp>.ini", or "-<n>" after the stamp while that name is taken (the run lock
+// keeps two processes from choosing at once).
+std::optional<std::u16string> NewRecordName(platform::Ports& ports, const std::u16string& folder) {
+  const platform::LocalTime t = ports.system.Now();
+  const std::u16string stamp = text::Format(u"%04d%02d%02d-%02d%02d%02d",
+                                            {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  for (int n = 1; n < 100; ++n) {
+    const std::u16string name = n == 1 ? text::Format(u"%s\\Run-%s.ini", {folder, stamp})
+                                       : text::Format(u"%s\\Run-%s-%d.ini", {folder, stamp, n});
+    if (ports.files.GetAttributes(name) == platform::kInvalidFileAttributes) return name;
+  }
+  return std::nullopt;
+}
+
+int NotRecorded(app::CBrevarkApp& app, std::u16string_view what) {
+  app.undo_record_lost = true;
+  app.m_log.WriteLine(text::Format(u"\t変更の記録 失敗[%s]", {what}));
+  return kChangeNotRecorded;
+}
+
+}  // namespace
+
+std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
+  const std::u16string folder = GetSettingsBackupFolder(ports.system);
+  const std::u16string parent = folder.substr(0, folder.rfind(u'\\'));
+  std::uint32_t error = 0;
+  if (log::CreateFolderTree(ports.files, parent) != 0 || !ports.files.MakePrivateFolder(folder, &error)) {
+    return std::nullopt;
+  }
+  return folder;
+}
+
+int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo) {
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+  if (!app.change_record) {
+    const std::optional<std::u16string> folder = PrivateBackupFolder(ports);
+    if (!folder) return NotRecorded(app, GetSettingsBackupFolder(ports.system));
+    const std::optional<std::u16string> name = NewRecordName(ports, *folder);
+    if (!name) return NotRecorded(app, *folder);
+    app.change_record = *name;
+    app.recorded_changes = 0;
+  }
+  const std::u16string& record = *app.change_record;
+  const std::u16string section = text::Format(u"Change_%d", {static_cast<std::int64_t>(app.recorded_changes)});
+  const std::vector<platform::ProfileEntry> entries = {
+      {u"Record", u"Count", text::Format(u"%d", {static_cast<std::int64_t>(app.recorded_changes + 1)})},
+      {u"Record", u"Undo", by_undo ? u"1" : u"0"},
+      {section, u"Kind", change.kind},
+      {section, u"SQLServer", change.server},
+      {section, u"SQLInstance", change.instance},
+      {section, u"Before", change.before},
+      {section, u"After", change.after},
+      {section, u"Added", change.added ? u"1" : u"0"},
+  };
+  if (!ports.profiles.WriteStrings(record, entries).written) return NotRecorded(app, record);
+  ++app.recorded_changes;
+  return 0;
+}
+
+}  // namespace brevark::settings
