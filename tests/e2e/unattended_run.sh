@@ -179,7 +179,7 @@ expect_line $'\tレジストリ設定 成功'
 # What was done, on stdout, with nothing of the elevated command's there.
 grep -qx $'put back: Setting_0: localhost\t\tSQL Server\t' "$work/out" || fail "the setting put back is not said"
 grep -qx 'put back: InstalledVersion 8.0.0.0' "$work/out" || fail "the registry value put back is not said"
-[ "$(grep -cv -e '^put back: ' -e '^copy kept' -e '^Setting_' -e '^InstalledVersion: ' "$work/out")" -eq 0 ] ||
+[ "$(grep -cv -e '^put back: ' -e '^record of the changes: ' -e '^Setting_' -e '^InstalledVersion: ' "$work/out")" -eq 0 ] ||
   fail "something else on stdout: $(cat "$work/out")"
 cp "$settings" "$work/settings-after-undo"
 cp "$machine/registry.reg" "$work/registry-after-undo"
@@ -191,7 +191,8 @@ cmp -s "$settings" "$work/settings-after-undo" || fail "the second undo changed 
 cmp -s "$machine/registry.reg" "$work/registry-after-undo" || fail "the second undo changed the registry"
 done_scenario
 
-scenario="undo leaves a setting changed since, and refuses a missing or broken Backup copy"
+backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+scenario="undo leaves a setting changed since and one it never wrote, and refuses a broken record"
 demo_with KX.EXE
 run_tool --yes
 [ "$code" -eq 0 ] || fail "the run: exit $code"
@@ -200,19 +201,23 @@ cp "$settings" "$work/settings-edited"
 undo_tool
 [ "$code" -eq 1 ] || fail "undo over an edited setting: exit $code"
 grep -qF 'changed by someone else' "$work/out" || fail "the edited setting is not named"
+[ "$(grep -c '^Setting_' "$work/out")" -eq 1 ] || fail "a setting Brevark never wrote is in the plan: $(cat "$work/out")"
 cmp -s "$settings" "$work/settings-edited" || fail "the edited setting was overwritten"
-backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+# The copies are for people; the records are what undo goes by.
 for copy in "$backup"/Setting-*.ini; do printf 'garbage\r\n' >"$copy"; done
 undo_tool
-[ "$code" -eq 3 ] || fail "a copy that does not parse: exit $code"
+[ "$code" -eq 1 ] || fail "a broken copy stopped the undo: exit $code"
+for record in "$backup"/Run-*.ini; do printf 'garbage\r\n' >"$record"; done
+undo_tool
+[ "$code" -eq 3 ] || fail "a record that does not parse: exit $code"
 grep -qF 'does not parse' "$work/err" || fail "no reason given"
 rm -rf "$backup"
 undo_tool
-[ "$code" -eq 0 ] && grep -qF 'no copy of Setting.ini' "$work/out" || fail "no Backup folder: exit $code"
+[ "$code" -eq 0 ] && grep -qF 'no record of Brevark' "$work/out" || fail "no Backup folder: exit $code"
 cmp -s "$settings" "$work/settings-edited" || fail "Setting.ini changed"
 done_scenario
 
-scenario="undo finds a setting by what it is: renumbered sections, a copy cut short"
+scenario="undo finds a setting by what it is, after Linkwright renumbered, and refuses a record cut short"
 demo_with KX.EXE
 cp "$settings" "$work/settings-before"
 run_tool --yes
@@ -224,16 +229,55 @@ undo_tool
 [ "$code" -eq 0 ] || fail "undo after renumbering: exit $code"
 swap_sections "$work/settings-before"
 cmp -s "$settings" "$work/settings-before" || fail "undo did not put back the setting where it now is: $(diff <(tr -d '\r' <"$work/settings-before") <(tr -d '\r' <"$settings"))"
-# A copy that lost its last section is not the file before Brevark.
+# A record that lost its last change is not what the run did.
 demo_with KX.EXE
 run_tool --yes
 cp "$settings" "$work/settings-after-run"
-for copy in "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"/Setting-*.ini; do
-  tr -d '\r' <"$copy" | sed '/^\[Setting_1\]/,$d' | sed 's/$/\r/' >"$work/cut" && cp "$work/cut" "$copy"
+for record in "$backup"/Run-*.ini; do
+  tr -d '\r' <"$record" | sed '/^\[Change_0\]/,$d' | sed 's/$/\r/' >"$work/cut" && cp "$work/cut" "$record"
 done
 undo_tool
-[ "$code" -eq 3 ] && grep -qF 'cut short' "$work/err" || fail "a copy cut short: exit $code"
-cmp -s "$settings" "$work/settings-after-run" || fail "Setting.ini changed after a copy cut short"
+[ "$code" -eq 3 ] && grep -qF 'cut short' "$work/err" || fail "a record cut short: exit $code"
+cmp -s "$settings" "$work/settings-after-run" || fail "Setting.ini changed after a record cut short"
+done_scenario
+
+scenario="the Backup folder is the user's alone: another user's folder or file is not taken, a run that keeps no record says so"
+other=""
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then other=nobody; fi
+if [ -n "$other" ]; then
+  chmod 755 "$work"  # the other user reaches the machine
+  # Another user made the Backup folder before the first run: nothing goes into it.
+  demo_with KX.EXE
+  mkdir -p "$backup"
+  chmod 777 "$backup"
+  chown "$other" "$backup"
+  run_tool --yes --json
+  [ "$code" -eq 0 ] || fail "the run: exit $code"
+  [ "$(json '.undoable')" = false ] || fail "the result does not say that undo cannot put the run back"
+  [ -z "$(ls -A "$backup")" ] || fail "something was written into another user's folder"
+  expect_line $'\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]'
+  # A folder of ours left open by an earlier version: the run closes it; a file another
+  # user planted there is not taken by undo.
+  demo_with KX.EXE KZ.EXE
+  mkdir -p "$backup"
+  chmod 777 "$backup"
+  runuser -u "$other" -- sh -c "printf '[Record]\r\nCount=1\r\nUndo=0\r\n[Change_0]\r\nKind=InstalledVersion\r\nBefore=6.6.6.6\r\nAfter=10.0.0.0\r\nAdded=0\r\n' >'$backup/Run-20000101-000000.ini'"
+  run_tool --yes --json
+  [ "$code" -eq 0 ] && [ "$(json '.undoable')" = true ] || fail "the run over an open Backup folder: exit $code"
+  [ "$(stat -c %a "$backup")" = 700 ] || fail "the Backup folder is still open: $(stat -c %a "$backup")"
+  undo_tool
+  [ "$code" -eq 0 ] || fail "undo: exit $code"
+  grep -qF "not taken (another user may have written it): C:\\ProgramData\\TARNIK\\Brevark\\Backup\\Run-20000101-000000.ini" "$work/out" ||
+    fail "the planted record is not named"
+  grep -q '"InstalledVersion"="8.0.0.0"' "$machine/registry.reg" || fail "InstalledVersion is not the value before the run"
+  # Opened to others after the run: undo takes nothing from it.
+  run_tool --yes
+  chmod 777 "$backup"
+  undo_tool
+  [ "$code" -eq 3 ] && grep -qF 'other users may write the Backup folder' "$work/err" || fail "an open Backup folder: exit $code"
+  grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "undo went by an open folder"
+  chmod 700 "$work"
+fi
 done_scenario
 
 scenario="undo's registry step stands on its own: no copy needed, a value changed since or without its saved one is left and named"
@@ -243,20 +287,23 @@ snac_value() {
     on && index($0, name) == 1 { value = substr($0, length(name) + 1); sub(/"$/, "", value); print value }'
 }
 set_snac_value() { sed -i "/^\"InstalledVersion\"=/s/=\".*\"/=\"$1\"/" "$machine/registry.reg"; }
-for case in no-copy changed-since saved-value-gone; do
+for case in no-copy changed-since saved-value-gone no-record; do
   demo_with KZ.EXE
   run_tool --yes
   [ "$code" -eq 0 ] && [ "$(snac_value InstalledVersion)" = 10.0.0.0 ] || fail "$case: the run did not repair the registry"
-  rm -rf "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+  rm -f "$backup"/Setting-*.ini
   case $case in
     no-copy) expected_code=0 expected=8.0.0.0 ;;
     changed-since) set_snac_value 11.0.0.0; expected_code=1 expected=11.0.0.0 ;;
-    saved-value-gone) sed -i '/^"_InstalledVersion"=/d' "$machine/registry.reg"; expected_code=1 expected=10.0.0.0 ;;
+    # The record knows the value before, whatever became of the one the repair saved.
+    saved-value-gone) sed -i '/^"_InstalledVersion"=/d' "$machine/registry.reg"; expected_code=0 expected=8.0.0.0 ;;
+    no-record) rm -rf "$backup"; expected_code=0 expected=10.0.0.0 ;;
   esac
   undo_tool
   [ "$code" -eq "$expected_code" ] || fail "$case: exit $code, not $expected_code"
   [ "$(snac_value InstalledVersion)" = "$expected" ] || fail "$case: InstalledVersion is $(snac_value InstalledVersion), not $expected"
-  [ "$case" = no-copy ] || grep -qF 'left as it is' "$work/out" || fail "$case: the value left is not named"
+  [ "$case" != changed-since ] || grep -qF 'left as it is' "$work/out" || fail "$case: the value left is not named"
+  [ "$case" != no-record ] || grep -qF 'no record of Brevark' "$work/out" || fail "$case: no word of the missing record"
 done
 done_scenario
 
