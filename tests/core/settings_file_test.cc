@@ -216,11 +216,13 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   EXPECT_FALSE(machine_.app().undo_record_lost);
 }
 
-#ifndef _WIN32
 // A Backup folder another user made first (the log folder lets every user make one) is
 // not written into: the save goes on, and the log and the run's result say that no copy
 // and no record could be kept.
 TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a second account, which the test prefix does not have";
+#else
   if (!testing::CanBecomeOtherUser()) GTEST_SKIP() << "needs root to make another user's folder";
   Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
   testing::FakeWindow window;
@@ -236,8 +238,8 @@ TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
   EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos) << text::ToUtf8(log);
   EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos);
   EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
-}
 #endif
+}
 
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A file where the Linkwright folder goes: the folder cannot be made.
