@@ -6,6 +6,7 @@
 #include "core/products/server_location.h"
 #include "core/text/format.h"
 #include "core/text/letters.h"
+#include "platform/windows_errors.h"
 
 namespace brevark::products {
 namespace {
@@ -31,6 +32,11 @@ class OpenKey {
   [[nodiscard]] std::optional<std::uint32_t> Number(std::u16string_view name) const {
     return ReadNumber(registry_, key_, name);
   }
+  // Whether a value that Text gave nothing for is there but longer than its buffer.
+  [[nodiscard]] bool IsTooLong(std::u16string_view name) const {
+    char16_t probe[1];
+    return registry_.QueryValue(key_, name, probe, sizeof probe) == platform::kErrorMoreData;
+  }
 
  private:
   platform::Registry& registry_;
@@ -55,9 +61,12 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
     const OpenKey entry(ports.registry, text::Format(u"%s\\%s", {kAppPaths, name}));
     if (!entry.opened()) return u"its App Paths key cannot be opened";
     exe_path = entry.Text(u"").value_or(u"");
-    if (exe_path.empty()) return u"no program path (default value)";
+    if (exe_path.empty()) {
+      return entry.IsTooLong(u"") ? u"the program path (default value) is longer than 259 characters"
+                                  : u"no program path (default value)";
+    }
     path = entry.Text(u"Path").value_or(u"");
-    if (path.empty()) return u"no Path value";
+    if (path.empty()) return entry.IsTooLong(u"Path") ? u"the Path value is longer than 259 characters" : u"no Path value";
     const std::size_t last_backslash = path.rfind(u'\\');
     if (last_backslash == std::u16string::npos || last_backslash == 0) {
       return u"the Path value has no folder before its last backslash";
@@ -121,6 +130,7 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
                                          {FieldText(record.szProductGuid)}));
     if (!uninstall.opened()) return u"no uninstall entry for its PRODUCT_GUID";
     display_name = uninstall.Text(u"Displayname").value_or(u"");
+    if (display_name.empty() && uninstall.IsTooLong(u"Displayname")) return u"the Displayname is over 200 characters";
   }
   if (display_name.empty()) return u"the uninstall entry has no Displayname";
   record.nSuper = SuperOf(display_name);

@@ -117,7 +117,9 @@ TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
       {"GUID empty", none, value(u"\"PRODUCT_GUID\"=\"\""), "no PRODUCT_GUID"},
       {"no program path", none, value(u"@=\"\""), "no program path"},
       {"program path of 260 units: no room for its terminator", none,
-       value(u"@=\"C:\\\\" + std::u16string(257, u'x') + u"\""), "no program path"},
+       value(u"@=\"C:\\\\" + std::u16string(257, u'x') + u"\""), "program path (default value) is longer than 259"},
+      {"Path of 260 units", none, value(u"\"Path\"=\"C:\\\\" + std::u16string(257, u'x') + u"\""),
+       "Path value is longer than 259"},
       {"HEAD of three", [](Product& p) { p.head = u"KXA"; }, keep, "HEAD over 2"},
       {"empty COMPANY", [](Product& p) { p.company = u""; }, keep, "no COMPANY"},
       {"SUBKEY of 51", [](Product& p) { p.subkey = std::u16string(51, u'S'); }, keep, "SUBKEY over 50"},
@@ -125,6 +127,8 @@ TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
       {"version 2", [](Product& p) { p.fixture = "app_v2.exe"; }, keep, "below 3"},
       {"display name of 201", [](Product& p) { p.display_name = std::u16string(201, u'D'); }, keep,
        "over 200"},
+      {"display name of 1,104: longer than the buffer", [](Product& p) { p.display_name = std::u16string(1104, u'D'); },
+       keep, "Displayname is over 200"},
       {"no MSetup.reg", none,
        [](MachineBuilder& m) {
          std::filesystem::remove(testing::HostPathOf(m.root(), u"C:\\Corvel\\KX\\SETUP\\MSetup.reg"));
