@@ -13,9 +13,7 @@ namespace {
 // "Run-<stamp>.ini", or "-<n>" after the stamp while that name is taken (the run lock
 // keeps two processes from choosing at once).
 std::optional<std::u16string> NewRecordName(platform::Ports& ports, const std::u16string& folder) {
-  const platform::LocalTime t = ports.system.Now();
-  const std::u16string stamp = text::Format(u"%04d%02d%02d-%02d%02d%02d",
-                                            {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  const std::u16string stamp = BackupStamp(ports.system);
   for (int n = 1; n < 100; ++n) {
     const std::u16string name = n == 1 ? text::Format(u"%s\\Run-%s.ini", {folder, stamp})
                                        : text::Format(u"%s\\Run-%s-%d.ini", {folder, stamp, n});
@@ -31,6 +29,11 @@ int NotRecorded(app::CBrevarkApp& app, std::u16string_view what) {
 }
 
 }  // namespace
+
+std::u16string BackupStamp(platform::SystemFacts& system) {
+  const platform::LocalTime t = system.Now();
+  return text::Format(u"%04d%02d%02d-%02d%02d%02d", {t.year, t.month, t.day, t.hour, t.minute, t.second});
+}
 
 std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   const std::u16string folder = GetSettingsBackupFolder(ports.system);

@@ -28,6 +28,10 @@ struct RecordedChange {
   bool added = false;       // the setting was added to the file
 };
 
+// "<yyyymmdd>-<hhmmss>" of the local time now: the stamp in the names of the copies and
+// records.
+[[nodiscard]] std::u16string BackupStamp(platform::SystemFacts& system);
+
 // The Backup folder, made or taken privately (above it, the folders as the log has them);
 // nothing when another user owns it or it cannot be made.
 [[nodiscard]] std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports);

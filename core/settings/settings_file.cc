@@ -131,9 +131,7 @@ void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
   if (!ports.files.Exists(path)) return;  // nothing was there to keep
   const std::optional<std::u16string> private_folder = PrivateBackupFolder(ports);
   const std::u16string folder = private_folder.value_or(GetSettingsBackupFolder(ports.system));
-  const platform::LocalTime t = ports.system.Now();
-  const std::u16string stamp = text::Format(u"%04d%02d%02d-%02d%02d%02d",
-                                            {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  const std::u16string stamp = BackupStamp(ports.system);
   bool copied = false;
   for (int n = 1; private_folder && n < 100 && !copied; ++n) {
     const std::u16string name = n == 1 ? text::Format(u"%s\\Setting-%s.ini", {folder, stamp})
