@@ -143,24 +143,26 @@ DWORD TakePrivately(const std::wstring& path) {
     return ::GetLastError();
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-  if (::CreateDirectoryW(path.c_str(), &attributes) == 0) {
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_ALREADY_EXISTS) return error;
-    if (!IsFolderOrFile(path, true)) return ERROR_ACCESS_DENIED;
-    PSID owner = nullptr;
-    LocalMemory owner_descriptor;
-    if (const DWORD status = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                                                     &owner, nullptr, nullptr, nullptr, owner_descriptor.descriptor());
-        status != ERROR_SUCCESS) {
-      return status;
-    }
-    if (owner == nullptr || !trusted.Holds(owner)) return ERROR_ACCESS_DENIED;
-    if (const DWORD status = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                                     nullptr, nullptr, *list.acl(), nullptr);
-        status != ERROR_SUCCESS) {
-      return status;
-    }
+  if (::CreateDirectoryW(path.c_str(), &attributes) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    return ::GetLastError();
+  }
+  if (!IsFolderOrFile(path, true)) return ERROR_ACCESS_DENIED;
+  PSID owner = nullptr;
+  LocalMemory owner_descriptor;
+  if (const DWORD status = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                                   nullptr, nullptr, nullptr, owner_descriptor.descriptor());
+      status != ERROR_SUCCESS) {
+    return status;
+  }
+  if (owner == nullptr || !trusted.Holds(owner)) return ERROR_ACCESS_DENIED;
+  // Only a folder that is not private yet gets the list: Wine, which maps access lists onto
+  // mode bits, opens a folder just made with the list to everybody when it is set again.
+  if (OnlyTrustedMayWrite(path, trusted)) return ERROR_SUCCESS;
+  if (const DWORD status = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                   nullptr, nullptr, *list.acl(), nullptr);
+      status != ERROR_SUCCESS) {
+    return status;
   }
   return OnlyTrustedMayWrite(path, trusted) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

@@ -98,12 +98,21 @@ TEST_F(PortContract, APrivateFolderIsOnlyTheUsers) {
   EXPECT_TRUE(files.IsPrivate(made + u"\\copy.ini"));
   EXPECT_TRUE(files.MakePrivateFolder(made, &error));  // taken again as it is
 
-  const std::u16string opened = In(u"Opened");
-  ASSERT_TRUE(files.CreateFolder(opened, &error));
-  ASSERT_EQ(files.GrantEveryoneFullControl(opened).code, 0);
-  EXPECT_FALSE(files.IsPrivate(opened));
-  ASSERT_TRUE(files.MakePrivateFolder(opened, &error));
-  EXPECT_TRUE(files.IsPrivate(opened));
+  // Below a folder that every user may write, as the Backup folder is below the log's.
+  const std::u16string shared = In(u"Shared");
+  ASSERT_TRUE(files.CreateFolder(shared, &error));
+  ASSERT_EQ(files.GrantEveryoneFullControl(shared).code, 0);
+  EXPECT_FALSE(files.IsPrivate(shared));
+  const std::u16string inside = shared + u"\\Backup";
+  ASSERT_TRUE(files.MakePrivateFolder(inside, &error)) << error;
+  EXPECT_TRUE(files.IsPrivate(inside));
+  const platform::ProfileEntry entry{u"Record", u"Count", u"1"};
+  ASSERT_TRUE(ports_.profiles.WriteStrings(inside + u"\\Run.ini", {&entry, 1}).written);
+  ASSERT_TRUE(ports_.profiles.WriteStrings(inside + u"\\Run.ini", {&entry, 1}).written);
+  EXPECT_TRUE(files.IsPrivate(inside + u"\\Run.ini"));
+  // An open folder of this user's is closed to others.
+  ASSERT_TRUE(files.MakePrivateFolder(shared, &error));
+  EXPECT_TRUE(files.IsPrivate(shared));
 
   EXPECT_FALSE(files.MakePrivateFolder(In(u"a.ini"), &error));
   EXPECT_FALSE(files.IsPrivate(In(u"missing")));
