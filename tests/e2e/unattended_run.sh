@@ -305,6 +305,16 @@ for case in no-copy changed-since saved-value-gone no-record; do
   [ "$case" != changed-since ] || grep -qF 'left as it is' "$work/out" || fail "$case: the value left is not named"
   [ "$case" != no-record ] || grep -qF 'no record of Brevark' "$work/out" || fail "$case: no word of the missing record"
 done
+# An undo whose elevation is declined has put nothing back: the next one still can.
+demo_with KZ.EXE
+run_tool --yes
+cp "$machine/machine.ini" "$work/machine.ini"
+printf '[Elevation]\r\nAnswer=decline\r\n' >>"$machine/machine.ini"
+undo_tool
+[ "$code" -eq 1 ] && grep -qF 'FAILED to put back InstalledVersion' "$work/out" || fail "declined undo: exit $code"
+cp "$work/machine.ini" "$machine/machine.ini"
+undo_tool
+[ "$code" -eq 0 ] && [ "$(snac_value InstalledVersion)" = 8.0.0.0 ] || fail "the undo after a declined one: exit $code"
 done_scenario
 
 echo "$passed passed, 0 failed"

@@ -251,10 +251,12 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
       continue;
     }
     log.WriteLine(text::Format(u"\t接続設定復元[%s]", {Joined(Earlier(c))}));
-    (void)settings::RecordChange(
-        ports, {std::u16string(settings::kChangeOfSetting), c.now[0], c.now[1], c.now[2], c.earlier_driver}, true);
     const platform::ProfileEntry entry{SectionName(c.section), u"Driver", c.earlier_driver};
     if (ports.profiles.WriteStrings(path, {&entry, 1}).written) {
+      // Recorded once made (a run records first): an undo that did not happen must not
+      // hide the run's change from the next undo.
+      (void)settings::RecordChange(
+          ports, {std::u16string(settings::kChangeOfSetting), c.now[0], c.now[1], c.now[2], c.earlier_driver}, true);
       log.WriteLine(u"\t接続設定復元 成功");
       out << "put back: Setting_" << c.section << ": " << text::ToUtf8(Joined(Earlier(c))) << '\n';
     } else {
@@ -269,10 +271,10 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
     log.WriteLine(text::Format(u"\tレジストリ設定 対象外[%s]", {plan.snac_now}));
     return 1;
   }
-  (void)settings::RecordChange(
-      ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now, *plan.snac_earlier}, true);
   if (odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier),
                                           window) == 0) {
+    (void)settings::RecordChange(
+        ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now, *plan.snac_earlier}, true);
     out << "put back: InstalledVersion " << text::ToUtf8(*plan.snac_earlier) << '\n';
   } else {
     out << "FAILED to put back InstalledVersion (the elevated registry command did not succeed)\n";

@@ -58,7 +58,7 @@ struct UndoPlan {
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 
-// Carries the plan out, each step recorded and in the log, and what became of it in out:
+// Carries the plan out, each step in the log and, once made, in a record of its own, and what became of it in out:
 // 0 done, 1 something was left (someone else changed it since) or a step failed.
 [[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
                                app::MainWindow& window, std::ostream& out);
