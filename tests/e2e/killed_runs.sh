@@ -16,6 +16,8 @@ undo="$build_dir/bin/brevark-undo"
 use_demo_machine "$work/machine"
 backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
 calls=pwrite64,write,fsync,fdatasync,linkat,renameat,renameat2,unlinkat
+# LeakSanitizer cannot stop a traced process to look for leaks (the rest of the suite does).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() { echo "FAILED ($case): $*"; exit 1; }
 fresh() {
