@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# End to end: two brevark-run --yes started at the same moment on one PC, 20 times. One run
-# treats the product; the other finds the run lock taken (exit 3, nothing changed) or, when
-# it comes after, nothing left to treat. Setting.ini holds the new driver at the end, every
-# result says what the file holds, the other products' settings stay, and the log holds
-# every line of the one treatment. Needs the test database.
+# End to end: two runs started at the same moment on one PC, 20 times each way: two
+# brevark-run --yes, then the window (under Xvfb, a user answering every box) and
+# brevark-run --yes. One run treats the product; the other finds the run lock taken (exit 3
+# or the window's message, nothing changed) or, when it comes after, nothing left to treat.
+# Setting.ini holds the new driver at the end, every result says what the file holds, the
+# other products' settings stay, and the log's treatments are whole. Needs the test database.
 set -euo pipefail
 [ -n "${BREVARK_TEST_DATABASE:-}" ] || { echo "no test database"; exit 77; }
 source_dir=$1
@@ -11,8 +12,10 @@ build_dir=$2
 cd "$source_dir"
 . scripts/lib/log_checks.sh
 . scripts/lib/demo_machine.sh
+. scripts/lib/xvfb.sh
+. scripts/lib/scripted_user.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_display; rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
 use_demo_machine "$work/machine"
 
@@ -20,11 +23,42 @@ fail() { echo "FAILED (pair $pair): $*"; cat "$work"/out* "$work"/err* 2>/dev/nu
 # The sections other than the treated one's, as the file holds them.
 others() { tr -d '\r' <"$settings" | awk '/^\[/ { keep = $0 != section } keep' section="$1"; }
 
-for pair in $(seq 20); do
-  # 会計XJ and 販売XJ: a Setting.ini change and a registry repair.
+# fresh_pair: the demo machine with 会計XJ and 販売XJ (a Setting.ini change and a registry
+# repair), and what the other sections hold.
+fresh_pair() {
   demo_machine_with "$machine" "$build_dir" KX.EXE KZ.EXE
   treated_section=$(tr -d '\r' <"$settings" | awk '/^\[Setting_/ { s = $0 } /^SQLServer=localhost$/ { print s; exit }')
   others "$treated_section" >"$work/others-before"
+}
+stored_driver() {
+  tr -d '\r' <"$settings" | awk -v s="$treated_section" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && /^Driver=/ { sub(/^Driver=/, ""); print }'
+}
+# check_run N CODE: brevark-run's exit, and what it says against what the machine holds.
+check_run() {
+  case "$2" in
+    3)
+      grep -qx 'brevark-run: another Brevark run is working on this PC; nothing changed' "$work/err$1" ||
+        fail "run $1: exit 3 without the reason"
+      locked=$((locked + 1))
+      ;;
+    0 | 2)
+      # Every product the run reports stands as the machine holds it at the end.
+      after=$(jq -r '.products[] | select(.name == "会計XJ") | .after' "$work/out$1")
+      [ "$after" = "$stored" ] || fail "run $1 says 会計XJ -> \"$after\", the file holds \"$stored\""
+      ;;
+    *) fail "run $1: exit $2" ;;
+  esac
+}
+# Every treatment of 会計XJ in the log is whole: its start and its store, in order.
+check_treatments() {
+  local starts stores
+  starts=$(log_text | grep -cxF '開始[会計XJ]')
+  stores=$(log_text | sed -n '/^開始\[会計XJ\]$/,/^\t接続設定更新 成功$/p' | grep -cxF $'\t接続設定更新 成功')
+  [ "$starts" -ge 1 ] && [ "$starts" -eq "$stores" ] || fail "$starts treatments of 会計XJ in the log, $stores whole"
+}
+
+for pair in $(seq 20); do
+  fresh_pair
   codes=()
   "$run" --yes --json >"$work/out1" 2>"$work/err1" & first=$!
   "$run" --yes --json >"$work/out2" 2>"$work/err2" & second=$!
@@ -33,29 +67,67 @@ for pair in $(seq 20); do
     wait "$pid" || code=$?
     codes+=("$code")
   done
-  stored=$(tr -d '\r' <"$settings" | awk -v s="$treated_section" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && /^Driver=/ { sub(/^Driver=/, ""); print }')
+  stored=$(stored_driver)
   [ "$stored" = "SQL Server Native Client 10.0" ] || fail "Setting.ini holds \"$stored\""
   others "$treated_section" | cmp -s - "$work/others-before" || fail "another product's setting changed"
   locked=0
-  for n in 1 2; do
-    case "${codes[$((n - 1))]}" in
-      3)
-        grep -qx 'brevark-run: another Brevark run is working on this PC; nothing changed' "$work/err$n" ||
-          fail "run $n: exit 3 without the reason"
-        locked=$((locked + 1))
-        ;;
-      0 | 2)
-        # Every product the run reports stands as the machine holds it at the end.
-        after=$(jq -r '.products[] | select(.name == "会計XJ") | .after' "$work/out$n")
-        [ "$after" = "$stored" ] || fail "run $n says 会計XJ -> \"$after\", the file holds \"$stored\""
-        ;;
-      *) fail "run $n: exit ${codes[$((n - 1))]}" ;;
-    esac
-  done
+  for n in 1 2; do check_run "$n" "${codes[$((n - 1))]}"; done
   # One treatment of 会計XJ, whole: its lines once each, in order, nothing lost.
   [ "$(log_text | grep -cxF '開始[会計XJ]')" -eq 1 ] || fail "会計XJ treated $(log_text | grep -cxF '開始[会計XJ]') times"
-  log_text | sed -n '/^開始\[会計XJ\]$/,/^\t接続設定更新 成功$/p' | tail -n 1 | grep -qxF $'\t接続設定更新 成功' ||
-    fail "the treatment's lines are not whole in the log"
+  check_treatments
   echo "pair $pair: exits ${codes[*]}, $locked refused by the run lock"
 done
-echo "20 passed, 0 failed"
+
+# window_run TRACE: the window, a user pressing Return on every box it shows until one of
+# its closing messages has been answered; what it said lands in TRACE.
+closing='message: (2022年11月 Windows Update (の影響はありません|への対策が完了)|別の Brevark が実行中です)'
+window_run() {
+  local trace=$1 main box
+  QT_LOGGING_RULES="brevark.window.info=true" "$build_dir/bin/brevark" >"$trace.out" 2>"$trace" &
+  PROGRAM_PID=$!
+  main=$(wait_window "Brevark \\(Ver") || { kill "$PROGRAM_PID"; return 1; }
+  for _ in $(seq 120); do
+    if box=$(next_window "$main" 1); then
+      focus_window "$box"
+      xdotool key Return
+    elif grep -qE "$closing" "$trace"; then
+      break
+    fi
+  done
+  focus_window "$main"
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  grep -qE "$closing" "$trace"
+}
+
+start_display
+window_locked=0
+for pair in $(seq 21 40); do
+  fresh_pair
+  window_run "$work/trace" & window=$!
+  # brevark-run at a moment of the window's start, its question or its run, different each
+  # time.
+  sleep "$((RANDOM % 3)).$((RANDOM % 10))"
+  code=0
+  "$run" --yes --json >"$work/out1" 2>"$work/err1" || code=$?
+  wait "$window" || fail "the window did not end with a closing message: $(cat "$work/trace")"
+  stored=$(stored_driver)
+  [ "$stored" = "SQL Server Native Client 10.0" ] || fail "Setting.ini holds \"$stored\""
+  others "$treated_section" | cmp -s - "$work/others-before" || fail "another product's setting changed"
+  locked=0
+  check_run 1 "$code"
+  # The window says what the PC holds: refused, treated, or nothing left to treat.
+  if grep -qF 'message: 別の Brevark が実行中です。' "$work/trace"; then
+    window_locked=$((window_locked + 1))
+    [ "$locked" -eq 0 ] || fail "both runs were refused"
+  elif ! grep -qF 'message: 2022年11月 Windows Update への対策が完了しました。' "$work/trace" &&
+    ! grep -qF 'message: 2022年11月 Windows Update の影響はありません。' "$work/trace"; then
+    fail "the window ended otherwise: $(grep -o 'message: .*' "$work/trace")"
+  fi
+  check_treatments
+  echo "pair $pair: brevark-run exit $code; window: $(grep -o 'message: .*' "$work/trace" | tail -n 1)"
+done
+echo "window and brevark-run: the window refused by the run lock $window_locked times of 20"
+echo "40 passed, 0 failed"
