@@ -274,7 +274,7 @@ if [ -n "$other" ]; then
   run_tool --yes
   chmod 777 "$backup"
   undo_tool
-  [ "$code" -eq 3 ] && grep -qF 'other users may write the Backup folder' "$work/err" || fail "an open Backup folder: exit $code"
+  [ "$code" -eq 3 ] && grep -qF "is not this user's alone" "$work/err" || fail "an open Backup folder: exit $code"
   grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "undo went by an open folder"
   chmod 700 "$work"
 fi

@@ -161,7 +161,8 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
   }
   // Only records that no one else could have written or changed are taken.
   if (!ports.files.IsPrivate(folder)) {
-    *error = "other users may write the Backup folder " + text::ToUtf8(folder) + ", so its records are not taken";
+    *error = "the Backup folder " + text::ToUtf8(folder) +
+             " is not this user's alone (another user owns it or may write in it), so its records are not taken";
     return std::nullopt;
   }
   std::vector<Record> records;
