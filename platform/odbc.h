@@ -14,6 +14,7 @@ using OdbcHandle = std::uintptr_t;
 inline constexpr short kSqlSuccess = 0;
 inline constexpr short kSqlSuccessWithInfo = 1;
 inline constexpr short kSqlError = -1;
+inline constexpr unsigned kLoginTimeoutSeconds = 15;
 
 struct OdbcDiagnostic {
   std::u16string state;    // five characters
@@ -33,7 +34,9 @@ class Odbc {
   [[nodiscard]] virtual short AllocEnv(OdbcHandle* environment) = 0;
   [[nodiscard]] virtual short AllocConnect(OdbcHandle environment, OdbcHandle* connection) = 0;
   // SQLDriverConnectW without a window and without prompting; the completed string that
-  // comes back (into 1024 characters) is not kept.
+  // comes back (into 1024 characters) is not kept. The login time-out is set first to
+  // kLoginTimeoutSeconds, the SQL Server drivers' own default, so that every driver gives up
+  // on a server that does not answer.
   [[nodiscard]] virtual short DriverConnect(OdbcHandle connection,
                                             std::u16string_view connection_string) = 0;
   // SQLErrorW for the environment and the connection (0: none), the first record.

@@ -36,6 +36,9 @@ short OdbcDriverManager::AllocConnect(OdbcHandle environment, OdbcHandle* connec
 }
 
 short OdbcDriverManager::DriverConnect(OdbcHandle connection, std::u16string_view connection_string) {
+  // Failing to set it leaves the driver's own wait, as before; the connection is still tried.
+  (void)::SQLSetConnectAttrW(reinterpret_cast<SQLHDBC>(connection), SQL_ATTR_LOGIN_TIMEOUT,
+                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginTimeoutSeconds)), 0);
   std::u16string in(connection_string);
   SQLWCHAR out[1024] = {};
   SQLSMALLINT out_length = 0;

@@ -31,10 +31,10 @@ stop_display() {
 }
 
 # wait_window NAME: prints the id of the first visible window whose title starts with NAME,
-# waiting up to WAIT_WINDOW_SECONDS (10).
+# waiting up to WAIT_WINDOW_SECONDS (30: a loaded machine starts the sanitizer build slowly).
 wait_window() {
   local id
-  for _ in $(seq $((${WAIT_WINDOW_SECONDS:-10} * 10))); do
+  for _ in $(seq $((${WAIT_WINDOW_SECONDS:-30} * 10))); do
     id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1)
     [ -n "$id" ] && echo "$id" && return 0
     sleep 0.1

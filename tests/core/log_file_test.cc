@@ -108,7 +108,9 @@ TEST_F(LogFileTest, SkipsALineWhileAnotherProcessHoldsTheFile) {
 TEST_F(LogFileTest, OpensTheFolderWithTheDesktopOpener) {
   const auto bin = dir_.path() / "bin";
   const auto seen = dir_.path() / "opened";
-  testing::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen.string() + "'\n");
+  // Written aside and moved, so that the file is there only once it is whole.
+  testing::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen.string() + ".part' && mv '" +
+                                           seen.string() + ".part' '" + seen.string() + "'\n");
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);

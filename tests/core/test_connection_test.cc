@@ -158,15 +158,21 @@ TEST_F(TestConnectionTest, AnUnreachableServerFailsInBoundedTime) {
   const std::string closed_port = std::to_string(ntohs(closed_address.sin_port));
   ::close(closed);  // bound once, now nobody listens there
 
-  for (const std::string& port : {closed_port, silent_port}) {
+  // A closed port is refused at once; a server that never answers is given up after the
+  // login time-out that every attempt sets, also without the tests' libpq time-out.
+  const char* libpq_timeout = std::getenv("PGCONNECT_TIMEOUT");
+  const std::string kept_timeout = libpq_timeout != nullptr ? libpq_timeout : "";
+  ::unsetenv("PGCONNECT_TIMEOUT");
+  for (const auto& [port, bound] : {std::pair{closed_port, std::chrono::seconds(5)},
+                                    std::pair{silent_port, std::chrono::seconds(platform::kLoginTimeoutSeconds + 2)}}) {
     ::setenv("PGPORT", port.c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
                              Product(u"127.0.0.1", true)),
               0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::seconds(15)) << port;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound) << port;
   }
+  if (!kept_timeout.empty()) ::setenv("PGCONNECT_TIMEOUT", kept_timeout.c_str(), 1);
   ::setenv("PGPORT", real_port.c_str(), 1);
   ::close(listener);
   EXPECT_NE(LogText().find("State : [08001]"), std::string::npos);
