@@ -22,5 +22,18 @@ TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   EXPECT_EQ(out.str(), "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n");
 }
 
+// A run whose copy or record could not be kept says that undo cannot put it back.
+TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
+  const std::vector<ProductOutcome> products = {
+      {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone}};
+  for (const bool undoable : {true, false}) {
+    std::ostringstream text, json;
+    WriteRunText(products, true, undoable, text);
+    WriteRunJson(products, true, undoable, kRunDone, json);
+    EXPECT_EQ(text.str().find("warning: ") != std::string::npos, !undoable) << text.str();
+    EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"), std::string::npos) << json.str();
+  }
+}
+
 }  // namespace
 }  // namespace brevark::tools
