@@ -2,11 +2,13 @@
 # xdpyinfo, xdotool and imagemagick (scripts/setup installs them).
 
 # start_display: starts Xvfb on a display number it finds free itself (-displayfd, so no
-# two servers race for one number) and exports DISPLAY once the server answers.
+# two servers race for one number), never resetting, and exports DISPLAY once it answers.
 start_display() {
   local said number=""
   said=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  # -noreset: without it the server resets whenever its last client leaves, and a program
+  # that starts during the reset cannot connect ("could not connect to display").
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$said" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     number=$(head -n 1 "$said")
