@@ -129,16 +129,27 @@ ensure_wine_prefix() {
     [ -f "$BREVARK_WINE_ROOT/ready" ] && exit 0
     fail() { echo "wine ($BREVARK_WINE_ARCH): the prefix $WINEPREFIX could not be made: $1" >&2; exit 1; }
     [ -x "$BREVARK_WINE_LOADER" ] || fail "$BREVARK_WINE_LOADER is not installed"
+    local attempt status booted="" settings
     rm -rf "$WINEPREFIX" "$LOCPATH"
     mkdir -p "$LOCPATH"
     localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || [ -d "$LOCPATH/ja_JP.UTF-8" ] ||
       fail "localedef could not make the Japanese locale"
     _wine_odbc_files || exit 1
-    wine_said wineboot -i || fail "wineboot (exit $?): $WINE_SAID"
+    # A first start on a loaded machine now and then fails to load kernel32.dll in the prefix
+    # it has just made (c0000135): such a prefix is removed and made once more.
+    for attempt in 1 2; do
+      status=0
+      wine_said wineboot -i || status=$?
+      if [ "$status" -eq 0 ]; then booted=1; break; fi
+      echo "wine ($BREVARK_WINE_ARCH): wineboot, try $attempt, exit $status: $WINE_SAID" >&2
+      wineserver -k 2>/dev/null || true
+      wineserver -w 2>/dev/null || true
+      rm -rf "$WINEPREFIX"
+    done
+    [ -n "$booted" ] || fail "wineboot (exit $status): $WINE_SAID"
     # wineboot returns while the services it started still update the new prefix; the
     # import waits for them to end, and is tried again once should it still meet them.
     wineserver -w
-    local settings attempt status
     settings=$(winepath -w "$BREVARK_WINE_ROOT/settings.reg") || fail "winepath could not name settings.reg"
     for attempt in 1 2; do
       status=0
