@@ -13,6 +13,8 @@
 #include <QSocketNotifier>
 #include <QTreeWidget>
 
+#include <thread>
+
 #include "ui/app_icon.h"
 #include "ui/dialog_font.h"
 #include "ui/user_input_dialog.h"
@@ -175,6 +177,17 @@ bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
   });
   loop.exec();
   return true;
+}
+
+void MainDialog::RunAside(const std::function<void()>& work) {
+  QEventLoop loop;
+  // The quit is queued to this thread, so it cannot come before the loop runs.
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
 }
 
 bool MainDialog::event(QEvent* event) {

@@ -48,6 +48,7 @@ class MainDialog final : public QDialog, public app::MainWindow {
   void PostRunCountermeasure() override;
   void PumpMessages() override;
   [[nodiscard]] bool WaitForEnd(platform::StartedProcess& process) override;
+  void RunAside(const std::function<void()>& work) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -2,6 +2,7 @@
 // implements it; tests drive the core through a second implementation.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ class MainWindow {
   // Keeps dispatching events until the process has ended, without spinning; false when
   // it cannot be waited for.
   [[nodiscard]] virtual bool WaitForEnd(platform::StartedProcess& process) = 0;
+
+  // Runs work on a thread of its own and keeps dispatching events, without spinning, until
+  // it has ended: the window repaints and answers while work waits (a test connection to a
+  // server that does not answer). work touches nothing of the window's.
+  virtual void RunAside(const std::function<void()>& work) = 0;
 };
 
 }  // namespace brevark::app

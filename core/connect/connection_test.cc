@@ -4,6 +4,7 @@
 #include "core/app/library_level.h"
 #include "core/app/messages.h"
 #include "core/connect/connection_string.h"
+#include "core/connect/sign_in.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/target_setting.h"
@@ -31,23 +32,28 @@ int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
   return 0;
 }
 
-int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestHandles* handles,
-                       settings::OptionalText user, settings::OptionalText password,
-                       settings::OptionalText database, std::u16string& error_text,
-                       bool allow_pipe_name, int default_mode) {
+std::optional<std::u16string> TestConnectionString(platform::Ports& ports, CSQLConnectSetting setting,
+                                                   settings::OptionalText user,
+                                                   settings::OptionalText password,
+                                                   settings::OptionalText database,
+                                                   bool allow_pipe_name, int default_mode) {
   std::u16string server = setting.GetKey();
   if (allow_pipe_name && odbcenv::ProtocolKindOf(setting) == CSQLConnectSetting::PROTOCOL_NP) {
     server = odbcenv::GetPipeName(setting);
   }
-  if (server.empty()) return -1;
+  if (server.empty()) return std::nullopt;
   std::u16string driver = setting.driver();
   if (driver.empty()) {
     driver = settings::DriverName(odbcenv::GetDefaultDriverKind(ports, default_mode)).value_or(u"");
   }
   const std::u16string prefix =
       setting.protocol().empty() ? std::u16string() : text::Format(u"%s:", {setting.protocol()});
+  return BuildConnectionString(driver, prefix + server, user.value_or(u""), password.value_or(u""),
+                               database.value_or(u""));
+}
 
-  platform::Odbc& odbc = ports.odbc;
+int ConnectThrough(platform::Odbc& odbc, std::u16string_view connection_string, TestHandles* handles,
+                   std::u16string& error_text) {
   platform::OdbcHandle environment = 0;
   if (!Succeeded(odbc.AllocEnv(&environment))) return -51;
   platform::OdbcHandle connection = 0;
@@ -56,9 +62,6 @@ int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestH
     odbc.FreeEnv(environment);
     return -61;
   }
-  const std::u16string connection_string =
-      BuildConnectionString(driver, prefix + server, user.value_or(u""), password.value_or(u""),
-                            database.value_or(u""));
   if (!Succeeded(odbc.DriverConnect(connection, connection_string))) {
     (void)GetOdbcErrorText(odbc, environment, connection, error_text);
     odbc.FreeConnect(connection);
@@ -67,6 +70,25 @@ int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestH
   }
   *handles = {environment, connection};
   return 0;
+}
+
+void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles) {
+  if (handles.environment == 0 || handles.connection == 0) return;
+  (void)odbc.Disconnect(handles.connection);
+  odbc.FreeConnect(handles.connection);
+  odbc.FreeEnv(handles.environment);
+}
+
+int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestHandles* handles,
+                       settings::OptionalText user, settings::OptionalText password,
+                       settings::OptionalText database, std::u16string& error_text,
+                       bool allow_pipe_name, int default_mode) {
+  std::optional<std::u16string> connection_string = TestConnectionString(
+      ports, std::move(setting), user, password, database, allow_pipe_name, default_mode);
+  if (!connection_string) return -1;
+  const int result = ConnectThrough(ports.odbc, *connection_string, handles, error_text);
+  Wipe(*connection_string);
+  return result;
 }
 
 PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view password,
@@ -99,13 +121,24 @@ int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   PlannedTest plan = PlanTest(kind, user, password, product);
   app.m_log.WriteLine(text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
-  TestHandles handles;
-  std::u16string error_text;
-  const int result = OpenTestConnection(app.ports(), plan.setting, &handles, plan.user, plan.password,
-                                        plan.database, error_text, plan.allow_pipe_name,
-                                        plan.default_mode);
+  // What the attempt reads of the PC is read here; only the driver manager's calls go aside,
+  // and the handles of the attempt are made and released on that one thread.
+  std::optional<std::u16string> connection_string =
+      TestConnectionString(app.ports(), plan.setting, plan.user, plan.password, plan.database,
+                           plan.allow_pipe_name, plan.default_mode);
   // The password is needed no longer than the connection attempt.
-  plan.password.assign(plan.password.size(), u'\0');
+  Wipe(plan.password);
+  int result = -1;
+  std::u16string error_text;
+  if (connection_string) {
+    platform::Odbc& odbc = app.ports().odbc;
+    dialog.RunAside([&] {
+      TestHandles handles;
+      result = ConnectThrough(odbc, *connection_string, &handles, error_text);
+      CloseTestConnection(odbc, handles);
+    });
+    Wipe(*connection_string);
+  }
   int outcome = 0;
   if (result < 0) {
     app.m_log.WriteLine(text::Format(u"\t接続テスト 失敗[%d][%s]", {result, error_text}));
@@ -116,11 +149,6 @@ int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
   } else {
     app.m_log.WriteLine(u"\t接続テスト 成功");
     outcome = 1;
-  }
-  if (handles.environment != 0 && handles.connection != 0) {
-    (void)app.ports().odbc.Disconnect(handles.connection);
-    app.ports().odbc.FreeConnect(handles.connection);
-    app.ports().odbc.FreeEnv(handles.environment);
   }
   return outcome;
 }

@@ -2,6 +2,7 @@
 // ODBC driver manager with the product's connection string, and disconnect at once.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/app/main_window.h"
@@ -21,8 +22,25 @@ struct TestHandles {
 int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
                      platform::OdbcHandle connection, std::u16string& text);
 
-// 0 with both handles handed over, else with none open: -1 no server, -51 no environment,
-// -61 no connection handle, -101 the driver refused the connection.
+// The connection string of an attempt through this setting, or nothing when it names no
+// server (-1). Reads the PC where the setting leaves the driver to the default.
+[[nodiscard]] std::optional<std::u16string> TestConnectionString(
+    platform::Ports& ports, settings::CSQLConnectSetting setting, settings::OptionalText user,
+    settings::OptionalText password, settings::OptionalText database, bool allow_pipe_name,
+    int default_mode);
+
+// The ODBC calls of an attempt alone, so that they can be made on a thread of their own: 0
+// with both handles handed over, else with none open: -51 no environment, -61 no connection
+// handle, -101 the driver refused the connection.
+[[nodiscard]] int ConnectThrough(platform::Odbc& odbc, std::u16string_view connection_string,
+                                 TestHandles* handles, std::u16string& error_text);
+
+// Disconnects an attempt that connected and releases its handles; a failed disconnect
+// changes nothing.
+void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles);
+
+// TestConnectionString, then ConnectThrough: 0 with both handles handed over, else with
+// none open: -1 no server, -51, -61 or -101 as there.
 [[nodiscard]] int OpenTestConnection(platform::Ports& ports, settings::CSQLConnectSetting setting,
                                      TestHandles* handles, settings::OptionalText user,
                                      settings::OptionalText password,
@@ -30,7 +48,8 @@ int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
                                      bool allow_pipe_name, int default_mode);
 
 // 1 when the product's database accepted a connection through the driver kind, else 0;
-// logs the test, and on failure shows the message when asked to.
+// logs the test, and on failure shows the message when asked to. The connection attempt
+// runs aside from the window (MainWindow::RunAside), which goes on answering meanwhile.
 [[nodiscard]] int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
                                  std::u16string_view password, bool show_message,
                                  products::tagProductsEx product);

@@ -124,6 +124,9 @@ TEST_F(RunTest, TheTypicalEvent) {
   ASSERT_EQ(Stored().size(), 1u);
   EXPECT_EQ(Stored()[0].server(), u"localhost");  // only the driver changes
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server Native Client 10.0");
+  // The one test connection ran aside; all the window was shown came from its own thread.
+  EXPECT_EQ(window_.asides, 1);
+  EXPECT_EQ(window_.calls_from_other_threads, 0);
 }
 
 // Another run (the window, brevark-run or brevark-undo) holds the PC's run lock: this one

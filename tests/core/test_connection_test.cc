@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
@@ -80,6 +81,38 @@ TEST_F(TestConnectionTest, AWrongPasswordIsRefusedWithTheDriversDiagnostic) {
                 "ユーザー名、またはパスワードが間違っています。\n\nState : [08001]\nNative : [", 0),
             0u);
   EXPECT_EQ(window_.messages[0].caption, u"Brevark");
+}
+
+// The driver manager's calls of an attempt are made aside from the window, all on one
+// thread, and the handles are released there; the log and the message stay the window's.
+TEST_F(TestConnectionTest, EachAttemptRunsAsideOnOneThread) {
+  const struct {
+    std::u16string password;
+    int result;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {u"kx-pass", 1, {"AllocEnv", "AllocConnect", "DriverConnect", "Disconnect", "FreeConnect", "FreeEnv"}},
+      {u"wrong", 0, {"AllocEnv", "AllocConnect", "DriverConnect", "Error", "FreeConnect", "FreeEnv"}},
+  };
+  for (const auto& attempt : cases) {
+    machine_.odbc().Clear();
+    const int asides_before = window_.asides;
+    EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", attempt.password, true,
+                             Product(u"localhost", true)),
+              attempt.result);
+    EXPECT_EQ(window_.asides, asides_before + 1);
+    const auto calls = machine_.odbc().calls();
+    std::vector<std::string> names;
+    for (const auto& call : calls) {
+      names.push_back(call.name);
+      EXPECT_EQ(call.thread, calls.front().thread) << call.name;
+    }
+    EXPECT_EQ(names, attempt.calls);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.front().thread, window_.thread);
+  }
+  EXPECT_EQ(window_.messages.size(), 1u);
+  EXPECT_EQ(window_.calls_from_other_threads, 0);
 }
 
 TEST_F(TestConnectionTest, PasswordsReachTheDriverWholeWhateverTheyHold) {

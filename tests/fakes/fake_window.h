@@ -1,5 +1,6 @@
 // A main window for the core's tests: it records what the core shows and answers the
-// questions with what the test says.
+// questions with what the test says. Work run aside runs on a thread of its own, as in the
+// real windows; what the core shows from any other thread than the window's is counted.
 #pragma once
 
 #ifdef _WIN32
@@ -10,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/main_window.h"
@@ -30,6 +32,7 @@ class FakeWindow final : public app::MainWindow {
   app::MessageAnswer ShowMessage(std::u16string_view text,
                                  std::optional<std::u16string_view> box_caption,
                                  app::MessageButtons buttons, app::MessageIcon icon) override {
+    CountForeignThread();
     messages.push_back({std::u16string(text),
                         box_caption ? std::optional<std::u16string>(*box_caption) : std::nullopt,
                         buttons, icon});
@@ -38,7 +41,10 @@ class FakeWindow final : public app::MainWindow {
     answers.pop_front();
     return answer;
   }
-  void SetStatusText(std::u16string_view text) override { status = text; }
+  void SetStatusText(std::u16string_view text) override {
+    CountForeignThread();
+    status = text;
+  }
   void SetupProductList() override {
     ++list_setups;
     rows.clear();
@@ -47,6 +53,7 @@ class FakeWindow final : public app::MainWindow {
     rows.insert(rows.begin() + row, {std::u16string(name), u""});
   }
   void SetProductRowText(int row, std::u16string_view text) override {
+    CountForeignThread();
     rows.at(static_cast<std::size_t>(row)).second = text;
     row_history.push_back(std::u16string(text));
   }
@@ -54,6 +61,7 @@ class FakeWindow final : public app::MainWindow {
   void EnableCloseButton(bool enabled) override { close_states.push_back(enabled); }
   std::optional<Credentials> AskSignIn(std::u16string_view product, std::u16string_view user,
                                        std::u16string_view password) override {
+    CountForeignThread();
     sign_ins.push_back({std::u16string(product), std::u16string(user), std::u16string(password)});
     if (sign_in_answers.empty()) return std::nullopt;
     auto answer = sign_in_answers.front();
@@ -61,7 +69,10 @@ class FakeWindow final : public app::MainWindow {
     return answer;
   }
   void PostRunCountermeasure() override { ++posted_runs; }
-  void PumpMessages() override { ++pumps; }
+  void PumpMessages() override {
+    CountForeignThread();
+    ++pumps;
+  }
   bool WaitForEnd(platform::StartedProcess& process) override {
     if (process.exit_notifier() < 0) return false;
     while (!process.HasEnded()) {
@@ -73,6 +84,12 @@ class FakeWindow final : public app::MainWindow {
 #endif
     }
     return true;
+  }
+  void RunAside(const std::function<void()>& work) override {
+    CountForeignThread();
+    ++asides;
+    std::thread worker(work);
+    worker.join();
   }
 
   struct SignInShown {
@@ -91,6 +108,14 @@ class FakeWindow final : public app::MainWindow {
   std::deque<app::MessageAnswer> answers;
   int posted_runs = 0;
   int pumps = 0;
+  int asides = 0;
+  const std::thread::id thread = std::this_thread::get_id();  // the window's
+  int calls_from_other_threads = 0;
+
+ private:
+  void CountForeignThread() {
+    if (std::this_thread::get_id() != thread) ++calls_from_other_threads;
+  }
 };
 
 }  // namespace brevark::testing

@@ -10,6 +10,7 @@
 
 #include "core/app/brevark_app.h"
 #include "tests/support/machine_builder.h"
+#include "tests/support/recording_odbc.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pc.h"
 #ifdef _WIN32
@@ -68,10 +69,12 @@ class MachinePlatform {
 
   [[nodiscard]] platform::Ports& ports() { return ports_; }
   [[nodiscard]] FixedClockFacts& facts() { return *facts_; }
+  [[nodiscard]] RecordingOdbc& odbc() { return *odbc_; }
 
  private:
   std::unique_ptr<TestPlatform> platform_;
   std::unique_ptr<FixedClockFacts> facts_;
+  std::unique_ptr<RecordingOdbc> odbc_;
   platform::Ports ports_;
 };
 
@@ -92,6 +95,7 @@ class TestApp {
 
   [[nodiscard]] const std::filesystem::path& root() const { return dir_.path(); }
   [[nodiscard]] platform::Ports& ports() { return platform_.ports(); }
+  [[nodiscard]] RecordingOdbc& odbc() { return platform_.odbc(); }
   [[nodiscard]] app::CBrevarkApp& app() { return *app_; }
   [[nodiscard]] std::filesystem::path Host(std::u16string_view windows_path) const {
     return HostPathOf(root(), windows_path);

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
+#include <thread>
 
 #include "platform/posix/posix_platform.h"
 #include "tests/support/temp_dir.h"
@@ -181,6 +183,28 @@ TEST_F(MainDialogTest, WaitingForAProcessKeepsTheWindowAliveWithoutSpinning) {
   EXPECT_TRUE(started.process->HasEnded());
   EXPECT_GE(ticks, 5);
   EXPECT_LT(cpu_seconds, 0.3);  // a spinning wait would burn the whole 0.6 s
+}
+
+// Work run aside (a test connection) runs on another thread while the window keeps
+// handling events, and the window's thread sleeps meanwhile.
+TEST_F(MainDialogTest, WorkRunAsideLeavesTheWindowAnsweringWithoutSpinning) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  std::thread::id worker;
+  const std::clock_t cpu_before = std::clock();
+  window_.RunAside([&] {
+    worker = std::this_thread::get_id();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  });
+  const double cpu_seconds = static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+  EXPECT_NE(worker, std::this_thread::get_id());
+  EXPECT_NE(worker, std::thread::id());
+  EXPECT_GE(ticks, 5);
+  EXPECT_LT(cpu_seconds, 0.3);
+  // Work that ends before the window's loop starts still ends the wait.
+  window_.RunAside([] {});
 }
 
 TEST_F(MainDialogTest, WhileTheCloseButtonIsDisabledNothingClosesTheWindow) {

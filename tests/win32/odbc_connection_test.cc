@@ -29,11 +29,7 @@ class Win32ConnectionTest : public ::testing::Test {
     error_ = u"";
     const int result = OpenTestConnection(ports_, setting, &handles, user, password, u"XXCOMMON",
                                           error_, true, 1);
-    if (result == 0) {
-      (void)ports_.odbc.Disconnect(handles.connection);
-      ports_.odbc.FreeConnect(handles.connection);
-      ports_.odbc.FreeEnv(handles.environment);
-    }
+    CloseTestConnection(ports_.odbc, handles);
     return result;
   }
 

@@ -123,9 +123,7 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     out << text::ToUtf8(settings::DriverName(kind).value_or(u"")) << ": [" << result << "]\n";
     if (result == 0) {
       ++worked;
-      (void)ports.odbc.Disconnect(handles.connection);
-      ports.odbc.FreeConnect(handles.connection);
-      ports.odbc.FreeEnv(handles.environment);
+      connect::CloseTestConnection(ports.odbc, handles);
       out << "  connected\n";
       continue;
     }

@@ -38,6 +38,9 @@ class ConsoleWindow final : public app::MainWindow {
   void PostRunCountermeasure() override { run_posted_ = true; }
   void PumpMessages() override {}
   [[nodiscard]] bool WaitForEnd(platform::StartedProcess& process) override;
+  // Nothing has to stay alive meanwhile: the work is done on this thread. The row text
+  // before each attempt is its progress line.
+  void RunAside(const std::function<void()>& work) override { work(); }
 
   [[nodiscard]] bool run_posted() const { return run_posted_; }
   struct Row {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_shell.h"
@@ -186,15 +187,35 @@ void MainDialog::PumpMessages() {
   }
 }
 
-bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
-  const HANDLE handle = platform::win32::ProcessHandleOf(process);
-  if (handle == nullptr) return false;
+bool MainDialog::DispatchUntilSignalled(HANDLE handle) {
   for (;;) {
     const DWORD woken = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
-    if (woken == WAIT_OBJECT_0) return process.HasEnded();
+    if (woken == WAIT_OBJECT_0) return true;
     if (woken == WAIT_FAILED) return false;
     PumpMessages();
   }
+}
+
+bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
+  const HANDLE handle = platform::win32::ProcessHandleOf(process);
+  if (handle == nullptr || !DispatchUntilSignalled(handle)) return false;
+  return process.HasEnded();
+}
+
+void MainDialog::RunAside(const std::function<void()>& work) {
+  const HANDLE ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Without an event to wait on, the work is done here and the window waits with it.
+  if (ended == nullptr) {
+    work();
+    return;
+  }
+  std::thread worker([&] {
+    work();
+    ::SetEvent(ended);
+  });
+  (void)DispatchUntilSignalled(ended);
+  worker.join();
+  ::CloseHandle(ended);
 }
 
 }  // namespace brevark::ui::win32

@@ -41,6 +41,7 @@ class MainDialog final : public app::MainWindow {
   void PostRunCountermeasure() override;
   void PumpMessages() override;
   [[nodiscard]] bool WaitForEnd(platform::StartedProcess& process) override;
+  void RunAside(const std::function<void()>& work) override;
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -48,6 +49,8 @@ class MainDialog final : public app::MainWindow {
   void PaintMinimised();
   [[nodiscard]] HWND List() const { return ::GetDlgItem(window_, 1001); }
   [[nodiscard]] bool CanClose() const;
+  // Dispatches messages until the handle is signalled; false when it cannot be waited on.
+  bool DispatchUntilSignalled(HANDLE handle);
 
   HINSTANCE instance_;
   HICON icon_;
