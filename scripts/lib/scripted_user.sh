@@ -2,7 +2,9 @@
 # account, confirms the closing message, and saves a picture of every step. Source it
 # after xvfb.sh, with DISPLAY set; then: scripted_run PROGRAM PICTURES_DIR
 # SCRIPTED_ANSWER=no answers No to the first question; SCRIPTED_FIRST_PASSWORD=TEXT signs
-# in once with that password before the right one.
+# in once with that password before the right one. The run counts as ended when no box has
+# come for SCRIPTED_BOX_SECONDS (8). After the run SCRIPTED_KILLED is 1 when
+# the program had not ended 5 s after the user closed its window.
 
 # focus_window ID: gives the window the keyboard (no window manager does it here).
 focus_window() {
@@ -42,7 +44,7 @@ scripted_run() {
   "$program" &
   PROGRAM_PID=$!
   main=$(wait_window "Brevark \\(Ver") || { echo "scripted user: no main window"; kill "$PROGRAM_PID"; return 1; }
-  while box=$(next_window "$main" 8); do
+  while box=$(next_window "$main" "${SCRIPTED_BOX_SECONDS:-8}"); do
     sleep 0.5
     name=$(xdotool getwindowname "$box")
     if [ "$step" -eq 1 ]; then
@@ -83,7 +85,34 @@ scripted_run() {
   echo "scripted user: the run has ended; closing the window"
   focus_window "$main"
   xdotool key Escape
+  SCRIPTED_KILLED=0
   for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-  kill "$PROGRAM_PID" 2>/dev/null || true
+  kill "$PROGRAM_PID" 2>/dev/null && SCRIPTED_KILLED=1
   wait "$PROGRAM_PID" 2>/dev/null || true
+}
+
+# now_ms: the clock in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# click_open_log_while_waiting MARKER OPENED POSITION RESULT: a second user action beside
+# scripted_run, in the background. Once MARKER exists (a server has taken the test
+# connection and keeps it waiting), waits a second, clicks "ログを開く" of the main window
+# at the screen point that the command POSITION prints for the window's id ("X Y"), and
+# waits for OPENED (the opener's mark). RESULT then reads "clicked_ms opened_ms"; opened_ms
+# stays empty when nothing was opened within 10 s.
+click_open_log_while_waiting() {
+  local marker=$1 opened=$2 position=$3 result=$4 main point clicked seen=""
+  for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.05; done
+  [ -e "$marker" ] || { echo "- -" >"$result"; return 0; }
+  sleep 1
+  main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
+  point=$($position "$main")
+  clicked=$(now_ms)
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove $point click 1
+  for _ in $(seq 1000); do
+    if [ -e "$opened" ]; then seen=$(now_ms); break; fi
+    sleep 0.01
+  done
+  echo "$clicked $seen" >"$result"
 }
