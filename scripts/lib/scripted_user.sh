@@ -98,8 +98,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # scripted_run, in the background. Once MARKER exists (a server has taken the test
 # connection and keeps it waiting), waits a second, clicks "ログを開く" of the main window
 # at the screen point that the command POSITION prints for the window's id ("X Y"), and
-# waits for OPENED (the opener's mark). RESULT then reads "clicked_ms opened_ms"; opened_ms
-# stays empty when nothing was opened within 10 s.
+# waits until the command OPENED succeeds (the log folder is open). RESULT then reads
+# "clicked_ms opened_ms"; opened_ms stays empty when nothing was opened within 10 s.
 click_open_log_while_waiting() {
   local marker=$1 opened=$2 position=$3 result=$4 main point clicked seen=""
   for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.05; done
@@ -111,7 +111,7 @@ click_open_log_while_waiting() {
   # shellcheck disable=SC2086 # "X Y"
   xdotool mousemove $point click 1
   for _ in $(seq 1000); do
-    if [ -e "$opened" ]; then seen=$(now_ms); break; fi
+    if $opened; then seen=$(now_ms); break; fi
     sleep 0.01
   done
   echo "$clicked $seen" >"$result"

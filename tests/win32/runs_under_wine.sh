@@ -200,4 +200,31 @@ wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.er
 ! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
 done_scenario
 
+# Servers that keep the driver waiting, as on a PC whose database server is switched off or
+# behind a VPN that is down: from here on without the tests' own libpq time-out.
+unset PGCONNECT_TIMEOUT
+. scripts/lib/postgres.sh
+. scripts/lib/waiting_servers.sh
+. scripts/lib/waiting_run.sh
+trap 'stop_waiting_servers; stop_wineserver; stop_display; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+# The "ログを開く" button (control 1009) where Windows has put it on the screen.
+open_log_button() { wine "$windows_build/tests/win32/control_centre.exe" "Brevark (Ver" 1009 | tr -d '\r'; }
+# Wine's explorer is the PC's opener of folders: the click has been acted on once it runs
+# for the log folder; it then shows the folder in a window titled with the folder's name.
+explorer_started_for_log_folder() { pgrep -f 'explorer\.exe .*ProgramData.TARNIK.Brevark' >/dev/null; }
+explorer_shows_log_folder() { xwininfo -root -tree | grep -F '"Brevark": ("explorer.exe"' >/dev/null; }
+
+scenario="a server that takes the connection and never answers: the window answers meanwhile"
+fresh_pc
+only_product KX.EXE
+run_against_silent_server "$work/brevark" "$work" open_log_button explorer_started_for_log_folder
+explorer_shows_log_folder || fail "Wine's explorer did not show the log folder"
+done_scenario
+
+scenario="a server that answers after 2 s"
+fresh_pc
+only_product KX.EXE
+run_against_slow_server "$work/brevark" "$work"
+done_scenario
+
 echo "$passed passed, 0 failed"
