@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(display);
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-  // The answer goes to the root window, to the clients that watch its children.
-  XSelectInput(display, root, SubstructureNotifyMask);
+  // The answer goes to the root window, to the clients that watch it (Qt) or its children
+  // (Wine).
+  XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
   XSelectInput(display, window, StructureNotifyMask);
 
   std::map<long, Clock::time_point> waiting;  // by the ping's number

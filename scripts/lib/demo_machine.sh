@@ -25,3 +25,12 @@ use_demo_machine() {
   settings="$machine/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
   export BREVARK_MACHINE="$machine"
 }
+
+# with_every_candidate_driver MACHINE: the machine's driver list also names ODBC Driver 17
+# and SQL Native Client (the test database's driver behind them, as behind the others), so
+# that a run tries every candidate without installing one.
+with_every_candidate_driver() {
+  local list="$1/odbc/odbcinst.ini" driver
+  driver=$(sed -n 's/^Driver=//p' "$list" | head -n 1)
+  printf '[%s]\nDriver=%s\n' "ODBC Driver 17 for SQL Server" "$driver" "SQL Native Client" "$driver" >>"$list"
+}

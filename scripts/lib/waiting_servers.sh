@@ -42,8 +42,10 @@ start_slow_server() {
 stop_waiting_servers() {
   local pid
   for pid in "${WAITING_SERVER_PIDS[@]}"; do
-    kill -- "-$pid" 2>/dev/null || true
+    # socat first, so that it does not report the end of its children as an error.
+    kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    kill -- "-$pid" 2>/dev/null || true
   done
   WAITING_SERVER_PIDS=()
 }

@@ -54,10 +54,7 @@ chmod +x "$work/brevark"
 fresh_machine() {
   use_demo_machine "$work/machine"
   demo_machine_with "$machine" "$build_dir" KX.EXE
-  local driver
-  driver=$(sed -n 's/^Driver=//p' "$machine/odbc/odbcinst.ini" | head -n 1)
-  printf '[%s]\nDriver=%s\n' "ODBC Driver 17 for SQL Server" "$driver" "SQL Native Client" "$driver" \
-    >>"$machine/odbc/odbcinst.ini"
+  with_every_candidate_driver "$machine"
   rm -f "$work/opened" "$work/trace"
 }
 
