@@ -24,6 +24,8 @@ class SystemFacts {
   [[nodiscard]] virtual bool UserName(std::size_t capacity, std::u16string* name) = 0;
   [[nodiscard]] virtual std::u16string WindowsFolder() = 0;
   [[nodiscard]] virtual bool Is64BitWindows() = 0;
+  // "major.minor.build" of the running Windows (10.0.19045), empty when unknown.
+  [[nodiscard]] virtual std::u16string WindowsVersion() = 0;
   // The running program's own file, as a Windows path.
   [[nodiscard]] virtual std::u16string ProgramPath() = 0;
   // The current local calendar time.

@@ -65,6 +65,10 @@ bool PosixSystemFacts::Is64BitWindows() {
   return ::uname(&host) == 0 && std::string_view(host.machine).find("64") != std::string::npos;
 }
 
+// The machine directory's [System] WindowsVersion; a machine that states none is of an
+// unknown Windows.
+std::u16string PosixSystemFacts::WindowsVersion() { return Stated(u"WindowsVersion").value_or(u""); }
+
 std::u16string PosixSystemFacts::ProgramPath() {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);

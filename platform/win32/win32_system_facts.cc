@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win32/wide.h"
@@ -44,6 +45,19 @@ bool Win32SystemFacts::Is64BitWindows() {
   BOOL wow64 = FALSE;
   return function != nullptr && function(::GetCurrentProcess(), &wow64) != 0 && wow64 != FALSE;
 #endif
+}
+
+// GetVersionExW answers as the program's manifest allows; ntdll's RtlGetVersion tells the
+// truth.
+std::u16string Win32SystemFacts::WindowsVersion() {
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto function = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll"), "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (function == nullptr || function(&version) != 0) return {};
+  return FromWide(std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion) +
+                  L"." + std::to_wstring(version.dwBuildNumber));
 }
 
 std::u16string Win32SystemFacts::ProgramPath() {

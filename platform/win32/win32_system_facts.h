@@ -11,6 +11,7 @@ class Win32SystemFacts final : public SystemFacts {
   bool UserName(std::size_t capacity, std::u16string* name) override;
   std::u16string WindowsFolder() override;
   bool Is64BitWindows() override;
+  std::u16string WindowsVersion() override;
   std::u16string ProgramPath() override;
   LocalTime Now() override;
   std::u16string CommonAppDataFolder() override;

@@ -34,6 +34,7 @@ class AppDataFacts final : public platform::SystemFacts {
   }
   std::u16string WindowsFolder() override { return real_.WindowsFolder(); }
   bool Is64BitWindows() override { return real_.Is64BitWindows(); }
+  std::u16string WindowsVersion() override { return real_.WindowsVersion(); }
   std::u16string ProgramPath() override { return real_.ProgramPath(); }
   platform::LocalTime Now() override { return real_.Now(); }
   std::u16string CommonAppDataFolder() override { return app_data_; }

@@ -22,6 +22,7 @@ class FakeSystemFacts final : public platform::SystemFacts {
   }
   std::u16string WindowsFolder() override { return u"C:\\Windows"; }
   bool Is64BitWindows() override { return true; }
+  std::u16string WindowsVersion() override { return u"10.0.19045"; }
   std::u16string ProgramPath() override { return u"C:\\Tool\\brevark"; }
   platform::LocalTime Now() override { return {2022, 12, 5, 9, 5, 0}; }
   std::u16string CommonAppDataFolder() override { return u"C:\\ProgramData"; }

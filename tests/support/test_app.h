@@ -37,6 +37,7 @@ class FixedClockFacts final : public platform::SystemFacts {
   bool UserName(std::size_t capacity, std::u16string* name) override;
   std::u16string WindowsFolder() override;
   bool Is64BitWindows() override;
+  std::u16string WindowsVersion() override { return real_.WindowsVersion(); }
   std::u16string ProgramPath() override {
     return program_path.empty() ? real_.ProgramPath() : program_path;
   }

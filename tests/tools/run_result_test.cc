@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
+
+#include "tools/fleet/fleet_report.h"
 
 namespace brevark::tools {
 namespace {
@@ -29,11 +33,62 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
   for (const bool undoable : {true, false}) {
     std::ostringstream text, json;
     WriteRunText(products, true, undoable, text);
-    WriteRunJson(products, true, undoable, kRunDone, json);
+    WriteRunJson(products, true, undoable, kRunDone, ReportOrigin{}, json);
     EXPECT_EQ(text.str().find("warning: ") != std::string::npos, !undoable) << text.str();
     EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"), std::string::npos) << json.str();
   }
 }
+
+// The report names its schema, program, PC and time, and each product's state, and the
+// fleet's reader takes it back as it was written.
+TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
+  const ReportOrigin origin{"1.0.1.0", u"PC-経理01", u"taro", u"10.0.19045", true, "2026-12-17T07:12:00Z"};
+  const struct {
+    ProductOutcome product;
+    std::string state;
+  } cases[] = {
+      {{u"会計XJ", u"SQL Server Native Client 10.0", u"SQL Server Native Client 10.0", u"", kRunDone, 2, false}, "not-affected"},
+      {{u"給与XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone, 4, true, true}, "treated"},
+      {{u"販売XJ", u"SQL Server", u"SQL Server", u"needs a sign-in", kRunSignInSkipped, 1, true}, "needs-sign-in"},
+      {{u"人事XJ", u"SQL Server", u"SQL Server", u"refused", kRunSignInRefused, 2, true, true}, "needs-sign-in"},
+      {{u"在庫XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 3, true}, "still-affected"},
+      {{u"原価XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]", kRunStillAffected, 2, true, true},
+       "failed"},
+  };
+  std::vector<ProductOutcome> products;
+  for (const auto& c : cases) products.push_back(c.product);
+  std::ostringstream out;
+  WriteRunJson(products, true, true, kRunStillAffected, origin, out);
+  const nlohmann::json report = nlohmann::json::parse(out.str());
+  EXPECT_EQ(report["schema_version"], kReportSchemaVersion);
+  EXPECT_EQ(report["program"]["version"], "1.0.1.0");
+  EXPECT_EQ(report["pc"]["computer_name"], "PC-経理01");
+  EXPECT_EQ(report["pc"]["windows_bits"], 64);
+  EXPECT_EQ(report["time"], "2026-12-17T07:12:00Z");
+  EXPECT_EQ(report["exit"], kRunStillAffected);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(report["products"][i]["state"], cases[i].state) << i;
+    EXPECT_EQ(report["products"][i]["level"], cases[i].product.level) << i;
+  }
+
+  std::string why;
+  const auto read = fleet::ParseReport(out.str(), &why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->computer_name, "PC-経理01");
+  EXPECT_EQ(read->windows_version, "10.0.19045");
+  ASSERT_EQ(read->products.size(), std::size(cases));
+  EXPECT_EQ(read->products[5].outcome, "接続できませんでした。[SQL Native Client]");
+  EXPECT_EQ(fleet::PcState(*read), "failed");
+
+  std::ostringstream could_not_start;
+  WriteCouldNotStartJson("could not start (the log or the product list)", origin, could_not_start);
+  const auto failed = fleet::ParseReport(could_not_start.str(), &why);
+  ASSERT_TRUE(failed) << why;
+  EXPECT_EQ(failed->exit, kRunCouldNotStart);
+  EXPECT_EQ(fleet::PcState(*failed), "failed");
+}
+
+TEST(UtcNow, IsTheReportsForm) { EXPECT_TRUE(fleet::IsReportTime(UtcNow())) << UtcNow(); }
 
 }  // namespace
 }  // namespace brevark::tools

@@ -13,13 +13,16 @@
 #include "core/app/brevark_app.h"
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
+#include "core/app/library_level.h"
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/connect_setting.h"
 #include "core/text/codepage.h"
+#include "core/text/format.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
+#include "tools/run/report_folder.h"
 #include "tools/run/credentials_file.h"
 #include "tools/run/result_output.h"
 #include "tools/run/run_result.h"
@@ -29,12 +32,14 @@ namespace {
 using namespace brevark;
 
 constexpr std::string_view kUsage =
-    "usage: brevark-run [--yes] [--json] [--credentials FILE]\n"
+    "usage: brevark-run [--yes] [--json] [--credentials FILE] [--report-to FOLDER]\n"
     "  without --yes  says which products it would treat and changes nothing\n"
     "  --yes          treats the affected products as the window's run does\n"
-    "  --json         the result as JSON (per product: name, before, after, outcome, code)\n"
+    "  --json         the result as JSON: the run's report (README: \"The report of a run\")\n"
     "  --credentials  an INI file only its owner may read: [product name] User= Password=,\n"
     "                 for the products that sign in with their own accounts\n"
+    "  --report-to    also writes the report as FOLDER/<computer name>.json, replacing this\n"
+    "                 PC's earlier one (brevark-fleet FOLDER sums the reports up)\n"
     "Progress goes to stderr, the result to stdout. Exit codes: 0 nothing affected or all\n"
     "treated, 1 a product still affected, 2 skipped for want of a sign-in only, 3 could not\n"
     "start. On Linux BREVARK_MACHINE names the machine directory.\n";
@@ -43,6 +48,7 @@ struct Options {
   bool yes = false;
   bool json = false;
   std::optional<std::string> credentials;
+  std::optional<std::string> report_to;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -54,6 +60,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.json = true;
     } else if (argument == "--credentials" && i + 1 < argc && !options.credentials) {
       options.credentials = argv[++i];
+    } else if (argument == "--report-to" && i + 1 < argc && !options.report_to) {
+      options.report_to = argv[++i];
     } else {
       return false;
     }
@@ -63,6 +71,34 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 std::u16string DriverText(const products::tagProductsEx& product) {
   return std::u16string(settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
+}
+
+tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
+  tools::ReportOrigin origin;
+  origin.program_version = std::to_string(kBuildVersionMajor) + "." + std::to_string(kBuildVersionMinor) + "." +
+                           std::to_string(kBuildVersionBuild) + "." + std::to_string(kBuildVersionRevision);
+  if (!system.ComputerName(256, &origin.computer_name)) origin.computer_name.clear();
+  if (!system.UserName(260, &origin.user_name)) origin.user_name.clear();
+  origin.windows_version = system.WindowsVersion();
+  origin.windows_64bit = system.Is64BitWindows();
+  origin.time = tools::UtcNow();
+  return origin;
+}
+
+// The report also goes to the folder that gathers the PCs' reports; a folder that cannot
+// take it is said on stderr and in the log (once it is open), and changes nothing of the run.
+void PublishReport(const std::string& folder, const tools::ReportOrigin& origin, const std::string& report,
+                   log::CLogFile* log) {
+  std::string error = "the computer name cannot name a file";
+  const std::optional<std::u16string> name = tools::ReportFileName(origin.computer_name);
+  if (name && tools::ReplaceReportFile(tools::PathFromUtf8(folder), *name, report, &error)) {
+    if (log != nullptr) log->WriteLine(text::Format(u"\tレポート出力[%s]", {text::FromUtf8(folder)}));
+    return;
+  }
+  std::cerr << "brevark-run: the report could not be written to " << folder << ": " << error << "\n";
+  if (log != nullptr) {
+    log->WriteLine(text::Format(u"\tレポート出力 失敗[%s][%s]", {text::FromUtf8(folder), text::FromUtf8(error)}));
+  }
 }
 
 }  // namespace
@@ -76,14 +112,18 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return tools::kRunCouldNotStart;
   }
+  const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
+      {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
+  platform::Ports ports = host->ports();
+  const tools::ReportOrigin origin = OriginOf(ports.system);
+  log::CLogFile* open_log = nullptr;  // once the log is open
   std::FILE* result_output = stdout;
   const auto could_not_start = [&](const std::string& reason) {
     std::cerr << "brevark-run: " << reason << "; nothing changed\n";
-    if (options.json) {
-      std::ostringstream json;
-      tools::WriteCouldNotStartJson(reason, json);
-      tools::WriteResult(result_output, json.str());
-    }
+    std::ostringstream json;
+    tools::WriteCouldNotStartJson(reason, origin, json);
+    if (options.report_to) PublishReport(*options.report_to, origin, json.str(), open_log);
+    if (options.json) tools::WriteResult(result_output, json.str());
     return tools::kRunCouldNotStart;
   };
   tools::SignIns sign_ins;
@@ -99,14 +139,12 @@ int main(int argc, char** argv) {
     result_output = stdout;
     return could_not_start("cannot keep stdout for the result");
   }
-  const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
-      {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
-  platform::Ports ports = host->ports();
   app::CBrevarkApp brevark(ports);
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, std::cerr);
   app::CBrevarkDlg dialog(brevark, window, steps);
   if (!dialog.OnInitDialog()) return could_not_start("could not start (the log or the product list)");
+  open_log = &brevark.m_log;
   for (const auto& [name, values] : sign_ins) {
     bool known = false;
     for (const auto& product : brevark.m_products) {
@@ -123,14 +161,16 @@ int main(int argc, char** argv) {
   std::vector<products::CProduct> treated;
   for (const products::CProduct& product : brevark.m_products) {
     const std::u16string name(products::FieldText(product.szDisplayName));
-    if (app::IsAffected(product) && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
+    const bool affected = app::IsAffected(product);
+    const int level = static_cast<int>(app::GetConnectSettingSupport(product));
+    if (affected && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
       skipped.push_back({name, DriverText(product), DriverText(product),
-                         u"needs a sign-in (name it in --credentials)", tools::kRunSignInSkipped});
+                         u"needs a sign-in (name it in --credentials)", tools::kRunSignInSkipped, level, true});
       skipped_products.push_back(product);
       std::cerr << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
       treated.push_back(product);
-      results.push_back({name, DriverText(product), u"", u"", tools::kRunDone});
+      results.push_back({name, DriverText(product), u"", u"", tools::kRunDone, level, affected});
     }
   }
   brevark.m_products = treated;
@@ -147,7 +187,7 @@ int main(int argc, char** argv) {
     if (refused == brevark.m_products.end()) break;
     const std::size_t i = static_cast<std::size_t>(refused - brevark.m_products.begin());
     skipped.push_back({results[i].name, results[i].before, u"", u"the credentials given were not accepted",
-                       tools::kRunSignInRefused});
+                       tools::kRunSignInRefused, results[i].level, true, true});
     skipped_products.push_back(*refused);
     brevark.m_products.erase(refused);
     results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
@@ -159,6 +199,7 @@ int main(int argc, char** argv) {
     results[i].after = DriverText(product);
     results[i].code = app::IsAffected(product) ? tools::kRunStillAffected : tools::kRunDone;
     const std::u16string row = i < window.rows().size() ? window.rows()[i].text : u"";
+    results[i].tried = !row.empty();
     results[i].outcome = !row.empty()                  ? row
                          : results[i].code == tools::kRunDone ? u"対策済みです。"
                                                               : u"対策が必要です。";
@@ -173,13 +214,16 @@ int main(int argc, char** argv) {
   }
   results.insert(results.end(), skipped.begin(), skipped.end());
   const int exit_code = tools::ExitCodeOf(results);
-  std::ostringstream result;
+  std::ostringstream report;
+  tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, origin, report);
+  if (options.report_to) PublishReport(*options.report_to, origin, report.str(), open_log);
   if (options.json) {
-    tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, result);
+    tools::WriteResult(result_output, report.str());
   } else {
-    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, result);
+    std::ostringstream text;
+    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, text);
+    tools::WriteResult(result_output, text.str());
   }
-  tools::WriteResult(result_output, result.str());
   std::fclose(result_output);
   return exit_code;
 }

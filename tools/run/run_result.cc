@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdio>
+
 #include "core/text/codepage.h"
 
 namespace brevark::tools {
@@ -43,25 +46,64 @@ void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, boo
   }
 }
 
-void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
-                  std::ostream& out) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const ProductOutcome& p : products) {
-    list.push_back({{"name", text::ToUtf8(p.name)},
-                    {"before", text::ToUtf8(p.before)},
-                    {"after", text::ToUtf8(p.after)},
-                    {"outcome", text::ToUtf8(p.outcome)},
-                    {"code", p.code}});
-  }
-  out << nlohmann::json{{"changed", changed}, {"exit", exit_code}, {"products", list}, {"undoable", undoable}}.dump(2)
-      << '\n';
+std::string_view StateOf(const ProductOutcome& product) {
+  if (product.code == kRunSignInSkipped || product.code == kRunSignInRefused) return "needs-sign-in";
+  if (product.code == kRunDone) return product.was_affected ? "treated" : "not-affected";
+  return product.tried ? "failed" : "still-affected";
 }
 
-void WriteCouldNotStartJson(const std::string& reason, std::ostream& out) {
-  out << nlohmann::json{{"changed", false}, {"exit", kRunCouldNotStart}, {"reason", reason},
-                        {"products", nlohmann::json::array()}, {"undoable", true}}
-             .dump(2)
-      << '\n';
+std::string UtcNow() {
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss<seconds> time(now - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+namespace {
+
+nlohmann::json ReportOf(const ReportOrigin& origin, bool changed, int exit_code, bool undoable) {
+  return {{"schema_version", kReportSchemaVersion},
+          {"program", {{"name", "brevark-run"}, {"version", origin.program_version}}},
+          {"pc",
+           {{"computer_name", text::ToUtf8(origin.computer_name)},
+            {"user_name", text::ToUtf8(origin.user_name)},
+            {"windows_version", text::ToUtf8(origin.windows_version)},
+            {"windows_bits", origin.windows_64bit ? 64 : 32}}},
+          {"time", origin.time},
+          {"changed", changed},
+          {"exit", exit_code},
+          {"undoable", undoable},
+          {"products", nlohmann::json::array()}};
+}
+
+}  // namespace
+
+void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
+                  const ReportOrigin& origin, std::ostream& out) {
+  nlohmann::json report = ReportOf(origin, changed, exit_code, undoable);
+  for (const ProductOutcome& p : products) {
+    report["products"].push_back({{"name", text::ToUtf8(p.name)},
+                                  {"level", p.level},
+                                  {"before", text::ToUtf8(p.before)},
+                                  {"after", text::ToUtf8(p.after)},
+                                  {"state", StateOf(p)},
+                                  {"outcome", text::ToUtf8(p.outcome)},
+                                  {"code", p.code}});
+  }
+  out << report.dump(2) << '\n';
+}
+
+void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin, std::ostream& out) {
+  nlohmann::json report = ReportOf(origin, false, kRunCouldNotStart, true);
+  report["reason"] = reason;
+  out << report.dump(2) << '\n';
 }
 
 }  // namespace brevark::tools

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <string_view>
 #include <vector>
 
 namespace brevark::tools {
@@ -23,7 +24,28 @@ struct ProductOutcome {
   std::u16string after;    // and after it
   std::u16string outcome;  // the product's last row text, or why it was not treated
   int code = kRunDone;     // kRunDone, kRunStillAffected, kRunSignInSkipped or kRunSignInRefused
+  int level = 0;           // the product's library level, 0 to 4
+  bool was_affected = false;  // affected when the run began
+  bool tried = false;         // the run began to treat it
 };
+
+// The product's state for the machines that read the report: "not-affected", "treated",
+// "needs-sign-in", "still-affected" (not tried: no --yes, or the run ended before it) or
+// "failed" (tried, and no candidate worked or storing failed).
+[[nodiscard]] std::string_view StateOf(const ProductOutcome& product);
+
+// What makes a report stand on its own: the schema, the program, the PC and the time.
+inline constexpr int kReportSchemaVersion = 1;
+struct ReportOrigin {
+  std::string program_version;     // "1.0.1.0"
+  std::u16string computer_name;
+  std::u16string user_name;
+  std::u16string windows_version;  // "10.0.19045"; empty when unknown
+  bool windows_64bit = false;
+  std::string time;                // UTC, ISO 8601: "2026-12-17T07:12:00Z"
+};
+// The clock now, in UTC, as ISO 8601 to the second.
+[[nodiscard]] std::string UtcNow();
 
 // text as UTF-8 on one line of a text output: control characters written as \t, \n, \r or
 // \xHH, so a name holding one cannot break the line or its fields.
@@ -35,9 +57,10 @@ struct ProductOutcome {
 // started an installer); undoable: whether every change of it has its copy and record, so
 // that brevark-undo can put it back.
 void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, bool undoable, std::ostream& out);
+// The report: every field is documented in README ("The report of a run").
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
-                  std::ostream& out);
-// The JSON of a run that could not start (exit code 3): nothing changed, and why.
-void WriteCouldNotStartJson(const std::string& reason, std::ostream& out);
+                  const ReportOrigin& origin, std::ostream& out);
+// The report of a run that could not start (exit code 3): nothing changed, and why.
+void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin, std::ostream& out);
 
 }  // namespace brevark::tools

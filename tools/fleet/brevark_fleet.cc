@@ -1,0 +1,93 @@
+// brevark-fleet: the reports that brevark-run --report-to gathered in one folder, summed up
+// for the administrator of many PCs: how many are done, which need someone, which failed
+// and why, which have not reported for a while.
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/fleet/fleet_summary.h"
+#include "tools/fleet/fleet_tables.h"
+#include "tools/report/utf8_arguments.h"
+
+namespace {
+
+using namespace brevark;
+
+constexpr std::string_view kUsage =
+    "usage: brevark-fleet FOLDER [--since YYYY-MM-DD] [--csv FILE] [--html FILE]\n"
+    "  reads every <computer name>.json that brevark-run --report-to wrote into FOLDER and\n"
+    "  prints the PCs by state, the products and drivers seen, the PCs that need someone and\n"
+    "  the files that are not reports (those are not counted)\n"
+    "  --since  PCs whose last report is older than that day (UTC) are marked stale\n"
+    "  --csv    one row per PC and product, UTF-8 with a byte-order mark and CR LF\n"
+    "  --html   one page with the counts as a bar chart and the tables\n"
+    "Exit codes: 0 no PC needs someone, 1 some PC does, 2 the folder or a file could not be\n"
+    "read or written, or the command line is wrong.\n";
+
+struct Options {
+  std::optional<std::string> folder;
+  std::optional<std::string> since;
+  std::optional<std::string> csv;
+  std::optional<std::string> html;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    std::optional<std::string>* value = argument == "--since" ? &options.since
+                                        : argument == "--csv"  ? &options.csv
+                                        : argument == "--html" ? &options.html
+                                                               : nullptr;
+    if (value != nullptr) {
+      if (i + 1 >= argc || *value) return false;
+      *value = argv[++i];
+    } else if (!argument.starts_with("--") && !options.folder) {
+      options.folder = std::string(argument);
+    } else {
+      return false;
+    }
+  }
+  return options.folder && (!options.since || fleet::IsDay(*options.since));
+}
+
+template <typename Write>
+bool WriteFile(const std::string& path, Write write) {
+  std::ofstream file(tools::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+  write(file);
+  file.close();
+  if (!file) std::cerr << "brevark-fleet: cannot write " << path << "\n";
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tools::Utf8Arguments arguments(argc, argv);
+  Options options;
+  if (!ParseOptions(arguments.count(), arguments.values(), options)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  fleet::Fleet reports;
+  std::string why;
+  if (!fleet::ReadFleet(tools::PathFromUtf8(*options.folder), &reports, &why)) {
+    std::cerr << "brevark-fleet: " << *options.folder << ": " << why << "\n";
+    return 2;
+  }
+  const fleet::FleetSummary summary = fleet::Summarize(reports, options.since);
+  fleet::WriteFleetText(reports, summary, std::cout);
+  bool written = true;
+  if (options.csv) {
+    written = WriteFile(*options.csv, [&](std::ostream& out) { fleet::WriteFleetCsv(reports, summary, out); }) && written;
+  }
+  if (options.html) {
+    written = WriteFile(*options.html, [&](std::ostream& out) { fleet::WriteFleetHtml(reports, summary, out); }) && written;
+  }
+  if (!written) return 2;
+  for (const auto& [state, count] : summary.pcs_by_state) {
+    if (count > 0 && fleet::NeedsSomeone(state)) return 1;
+  }
+  return 0;
+}
