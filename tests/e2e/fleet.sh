@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# End to end: a fleet of 60 PCs (machine directories made from the demo sources in six
+# kinds of state), brevark-run --yes --report-to run on all of them at once as a deployment
+# tool does, then brevark-fleet's text, CSV and HTML (rendered by a real browser) checked
+# PC by PC against the states the machines were made in. Bad files in the folder are named
+# and not counted; no report holds a password; a link in the folder is replaced, not
+# followed; a folder that cannot take the report leaves the run as it was.
+set -euo pipefail
+[ -n "${BREVARK_TEST_DATABASE:-}" ] || { echo "no test database"; exit 77; }
+command -v chromium >/dev/null || { echo "no chromium"; exit 77; }
+source_dir=$1
+build_dir=$2
+cd "$source_dir"
+. scripts/lib/browser.sh
+. scripts/lib/log_checks.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fleet_tool="$build_dir/bin/brevark-fleet"
+fail() { echo "FAILED: $*"; exit 1; }
+
+scripts/make-fleet "$work/fleet" "$build_dir" 60 >/dev/null
+results="$work/fleet/results"
+# Someone put a link where a PC's report goes; it must be replaced, its target untouched.
+echo "not a report" >"$work/target"
+ln -s "$work/target" "$results/FLEET-01.json"
+"$work/fleet/run-all" 8
+[ "$(cat "$work/target")" = "not a report" ] || fail "the report was written through a link"
+[ ! -L "$results/FLEET-01.json" ] || fail "the link is still there"
+[ "$(ls -A "$results" | wc -l)" -eq 60 ] || fail "not 60 files in the results: $(ls -A "$results")"
+! grep -r -l -e 'kx-pass' -e 'kx_user' "$results" >/dev/null || fail "a report holds the run's credentials"
+echo "60 PCs ran and reported"
+
+# Files that are not reports, beside them.
+echo "hello" >"$results/notes.json"
+head -c 300 "$results/FLEET-01.json" >"$results/cut-short.json"
+sed 's/"schema_version": 1/"schema_version": 2/' "$results/FLEET-02.json" >"$results/next-schema.json"
+echo '{"name": "package", "version": "1.0"}' >"$results/package.json"
+truncate -s 100M "$results/huge.json"
+
+code=0
+"$fleet_tool" "$results" --csv "$work/fleet.csv" --html "$work/fleet.html" >"$work/summary" || code=$?
+[ "$code" -eq 1 ] || fail "brevark-fleet: exit $code, not 1 (PCs need someone)"
+count_of() { sed -n '/^PCs by state:/,/^products by state:/p' "$work/summary" | awk -v s="$1" '$1 == s { print $2 }'; }
+expected_count() { awk -F'\t' -v s="$1" '$2 == s' "$work/fleet/expected.tsv" | wc -l; }
+grep -qx 'PCs reported: 60' "$work/summary" || fail "not 60 PCs reported: $(head -n 1 "$work/summary")"
+for state in failed needs-sign-in still-affected treated not-affected; do
+  [ "$(count_of "$state")" -eq "$(expected_count "$state")" ] || fail "$state: $(count_of "$state") PCs, not $(expected_count "$state")"
+done
+for bad in "notes.json	not JSON" "cut-short.json	not JSON" "next-schema.json	schema version 2, not 1" \
+  "package.json	not a report of brevark-run" "huge.json	too large for a report"; do
+  grep -qF "  $bad" "$work/summary" || fail "bad report not named: $bad"
+done
+grep -qx 'bad reports (not counted): 5' "$work/summary" || fail "not 5 bad reports"
+# Every PC that needs someone is listed, with its product and outcome.
+while IFS=$'\t' read -r name state; do
+  case "$state" in
+    failed | needs-sign-in) grep -qx "  $name	$state" "$work/summary" || fail "$name ($state) is not listed" ;;
+    *) ! grep -q "^  $name	" "$work/summary" || fail "$name ($state) is listed as needing someone" ;;
+  esac
+done <"$work/fleet/expected.tsv"
+grep -qF '    会計XJ	failed	接続できませんでした。[SQL Native Client]' "$work/summary" || fail "no outcome text"
+echo "the text summary matches the fleet"
+
+# The CSV: a byte-order mark, CR LF, a row per PC and product; the PC's state PC by PC.
+[ "$(head -c 3 "$work/fleet.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the CSV has no byte-order mark"
+[ "$(grep -c $'\r$' "$work/fleet.csv")" -eq "$(wc -l <"$work/fleet.csv")" ] || fail "a CSV line without CR LF"
+tail -n +2 "$work/fleet.csv" | tr -d '\r' | awk -F, '{ print $1 "\t" $9 }' | sort -u >"$work/csv-states"
+sort "$work/fleet/expected.tsv" | cmp -s - "$work/csv-states" || fail "the CSV's states differ: $(sort "$work/fleet/expected.tsv" | diff - "$work/csv-states")"
+echo "the CSV matches the fleet, PC by PC"
+
+# The HTML as a browser renders it: its counts, and every PC in the table with its state.
+browser_dom "$work/fleet.html" >"$work/dom.html"
+grep -qF '<span id="pcs-reported">60</span>' "$work/dom.html" || fail "the page does not say 60 PCs"
+for state in failed needs-sign-in still-affected treated not-affected; do
+  shown=$(grep -o "<tr data-state=\"$state\"><th>$state</th><td class=\"count\">[0-9]*" "$work/dom.html" | grep -o '[0-9]*$')
+  [ "$shown" = "$(expected_count "$state")" ] || fail "the page shows $shown PCs $state, not $(expected_count "$state")"
+done
+grep -o '<tr data-pc-state="[a-z-]*"><td>FLEET-[0-9]*' "$work/dom.html" |
+  sed 's/<tr data-pc-state="\([a-z-]*\)"><td>\(.*\)/\2\t\1/' | sort -u >"$work/page-states"
+sort "$work/fleet/expected.tsv" | cmp -s - "$work/page-states" || fail "the page's states differ"
+grep -qF '<span id="bad-reports">5</span>' "$work/dom.html" || fail "the page does not count 5 bad reports"
+echo "the page matches the fleet, PC by PC"
+
+# Stale: every report is from before tomorrow.
+tomorrow=$(date -u -d tomorrow +%F)
+"$fleet_tool" "$results" --since "$tomorrow" >"$work/stale" || true
+grep -qx "PCs reported: 60 (60 stale: last report before $tomorrow)" "$work/stale" || fail "not all stale: $(head -n 1 "$work/stale")"
+
+# A folder that cannot take the report: said on stderr and in the log; the run's exit code.
+pc="$work/fleet/pcs/FLEET-07"
+log="$pc/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
+code=0
+BREVARK_MACHINE="$pc" "$build_dir/bin/brevark-run" --yes --report-to "$work/target" >/dev/null 2>"$work/err" || code=$?
+[ "$code" -eq 0 ] || fail "a folder that cannot take the report changed the exit code to $code"
+grep -qF "the report could not be written to $work/target" "$work/err" || fail "no stderr line"
+log_text | grep -qF "	レポート出力 失敗[$work/target]" || fail "no log line"
+echo "a folder that cannot take the report leaves the run as it was"
+echo "1 passed, 0 failed"
