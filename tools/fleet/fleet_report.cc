@@ -2,12 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/fleet/report_files.h"
+
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
-#include <system_error>
 
 namespace brevark::fleet {
 namespace {
@@ -111,54 +110,27 @@ std::optional<PcReport> ParseReport(std::string_view bytes, std::string* why) {
 }
 
 bool ReadFleet(const std::filesystem::path& folder, Fleet* fleet, std::string* why) {
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) {
-    *why = "cannot read the folder: " + error.message();
-    return false;
-  }
   std::map<std::string, std::size_t> by_computer;  // into fleet->reports
-  for (const std::filesystem::directory_entry& entry : entries) {
-    const std::filesystem::path& path = entry.path();
-    const std::u8string name8 = path.filename().u8string();
-    const std::string name(name8.begin(), name8.end());
-    // A writer's temporary file starts with a dot and is not a report yet.
-    if (path.extension() != ".json" || name.front() == '.') continue;
-    const auto bad = [&](std::string reason) { fleet->bad.push_back({name, std::move(reason)}); };
-    if (!entry.is_regular_file(error) || entry.is_symlink(error)) {
-      bad("not a plain file");
-      continue;
-    }
-    const std::uintmax_t size = entry.file_size(error);
-    if (error || size > kLargestReport) {
-      bad(error ? "cannot be read" : "too large for a report (" + std::to_string(size) + " bytes)");
-      continue;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (!file) {
-      bad("cannot be read");
-      continue;
-    }
-    std::string reason;
-    std::optional<PcReport> report = ParseReport(bytes.str(), &reason);
+  const bool read = ForEachReportFile(folder, kLargestReport, [&](ReportFile& file) {
+    std::string reason = file.problem;
+    std::optional<PcReport> report;
+    if (reason.empty()) report = ParseReport(file.bytes, &reason);
     if (!report) {
-      bad(reason);
-      continue;
+      fleet->bad.push_back({file.name, reason});
+      return;
     }
-    report->file = name;
+    report->file = file.name;
     const auto [at, added] = by_computer.emplace(report->computer_name, fleet->reports.size());
     if (added) {
       fleet->reports.push_back(std::move(*report));
-      continue;
+      return;
     }
     // Two reports of one PC: the newer counts.
     PcReport& kept = fleet->reports[at->second];
     if (report->time > kept.time) std::swap(kept, *report);
-    bad("an older report of " + kept.computer_name + " (the newer is " + kept.file + ")");
-    fleet->bad.back().file = report->file;
-  }
+    fleet->bad.push_back({report->file, "an older report of " + kept.computer_name + " (the newer is " + kept.file + ")"});
+  }, why);
+  if (!read) return false;
   std::sort(fleet->reports.begin(), fleet->reports.end(),
             [](const PcReport& a, const PcReport& b) { return a.computer_name < b.computer_name; });
   std::sort(fleet->bad.begin(), fleet->bad.end(), [](const BadReport& a, const BadReport& b) { return a.file < b.file; });
