@@ -168,10 +168,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ratio("settings load, 1000 sections / 100", "SettingsLoad/100", "SettingsLoad/1000", "at most 12");
     ratio("settings save, 1000 sections / 100", "SettingsSave/100", "SettingsSave/1000", "at most 12");
-    ratio("fleet summary, 10000 reports / 1000 (medians)", "FleetSummary/1000_median", "FleetSummary/10000_median",
+    ratio("fleet summary, 10000 reports / 1000 (medians)", "FleetSummary/1000/repeats:7_median",
+          "FleetSummary/10000/repeats:7_median",
           "at most 11");
-    if (times_.count("FleetSummary/10000_median") != 0) {
-      std::cout << "fleet summary of 10000 reports: " << times_.at("FleetSummary/10000_median")
+    if (times_.count("FleetSummary/10000/repeats:7_median") != 0) {
+      std::cout << "fleet summary of 10000 reports: " << times_.at("FleetSummary/10000/repeats:7_median")
                 << " ms (under 2000)\n";
     }
     if (bytes_read_ > 0) {
