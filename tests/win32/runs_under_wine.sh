@@ -200,6 +200,34 @@ wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.er
 ! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
 done_scenario
 
+scenario="brevark-run.exe --report-to a folder of the prefix, and brevark-fleet.exe reading it"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+cp "$windows_build/bin/brevark-run.exe" "$windows_build/bin/brevark-fleet.exe" "$drive_c/Brevark/"
+mkdir -p "$drive_c/Reports"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --report-to 'C:\Reports' >"$work/run.out" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
+[ "$(ls -A "$drive_c/Reports" | wc -l)" -eq 1 ] || fail "not one file in the folder: $(ls -A "$drive_c/Reports")"
+report=$(ls "$drive_c/Reports"/*.json)
+[ "$(basename "$report")" = "$(jq -r .pc.computer_name "$report").json" ] || fail "the report is not named after the PC"
+bits=64
+[ "$BREVARK_WINE_ARCH" = x64 ] || bits=32
+jq -e --argjson bits "$bits" '.schema_version == 1 and .pc.windows_bits == $bits and
+  (.pc.windows_version | test("^[0-9]+[.][0-9]+[.][0-9]+$")) and (.time | test("Z$")) and
+  .products[0].state == "treated" and .products[0].level == 2' "$report" >/dev/null ||
+  fail "the report is not as expected: $(cat "$report")"
+echo '{"schema_version": 2}' >"$drive_c/Reports/next.json"
+code=0
+wine 'C:\Brevark\brevark-fleet.exe' 'C:\Reports' --csv 'C:\fleet.csv' >"$work/fleet.out" 2>"$work/fleet.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-fleet.exe: exit $code ($(cat "$work/fleet.err"))"
+tr -d '\r' <"$work/fleet.out" | grep -qx 'PCs reported: 1' || fail "brevark-fleet.exe: $(cat "$work/fleet.out")"
+tr -d '\r' <"$work/fleet.out" | grep -qE '^  treated +1$' || fail "not one PC treated: $(cat "$work/fleet.out")"
+tr -d '\r' <"$work/fleet.out" | grep -qF "  next.json	schema version 2, not 1" || fail "the bad report is not named"
+[ "$(tr -d '\r' <"$drive_c/fleet.csv" | sed -n 2p | cut -d, -f9,10)" = "treated,会計XJ" ] || fail "the CSV: $(cat "$drive_c/fleet.csv")"
+done_scenario
+
 # Servers that keep the driver waiting, as on a PC whose database server is switched off or
 # behind a VPN that is down: from here on without the tests' own libpq time-out.
 unset PGCONNECT_TIMEOUT
