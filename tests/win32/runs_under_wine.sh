@@ -219,12 +219,16 @@ jq -e --argjson bits "$bits" '.schema_version == 1 and .pc.windows_bits == $bits
   .products[0].state == "treated" and .products[0].level == 2' "$report" >/dev/null ||
   fail "the report is not as expected: $(cat "$report")"
 echo '{"schema_version": 2}' >"$drive_c/Reports/next.json"
+head -c 100 "$report" >"$drive_c/Reports/cut.json"
+truncate -s 100M "$drive_c/Reports/huge.json"
 code=0
 wine 'C:\Brevark\brevark-fleet.exe' 'C:\Reports' --csv 'C:\fleet.csv' >"$work/fleet.out" 2>"$work/fleet.err" || code=$?
 [ "$code" -eq 0 ] || fail "brevark-fleet.exe: exit $code ($(cat "$work/fleet.err"))"
 tr -d '\r' <"$work/fleet.out" | grep -qx 'PCs reported: 1' || fail "brevark-fleet.exe: $(cat "$work/fleet.out")"
 tr -d '\r' <"$work/fleet.out" | grep -qE '^  treated +1$' || fail "not one PC treated: $(cat "$work/fleet.out")"
-tr -d '\r' <"$work/fleet.out" | grep -qF "  next.json	schema version 2, not 1" || fail "the bad report is not named"
+for bad in "next.json	schema version 2, not 1" "cut.json	not JSON" "huge.json	too large for a report"; do
+  tr -d '\r' <"$work/fleet.out" | grep -qF "  $bad" || fail "the bad report is not named: $bad"
+done
 [ "$(tr -d '\r' <"$drive_c/fleet.csv" | sed -n 2p | cut -d, -f9,10)" = "treated,会計XJ" ] || fail "the CSV: $(cat "$drive_c/fleet.csv")"
 done_scenario
 
