@@ -1,5 +1,7 @@
 // The tools as a support engineer runs them, as processes over a machine directory.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,24 +127,49 @@ TEST_F(ToolsTest, RegKeepsTheFilesOwnerAndRightsAndRefusesAFileItMayNotWrite) {
 }
 
 TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
-  const auto exe = RunProcess(kReport, {"--version", (kFixtures / "app32.exe").string()}, Env());
+  const auto exe = RunProcess(kReport, {"--file-version", (kFixtures / "app32.exe").string()}, Env());
   EXPECT_EQ(exe.exit_code, 0);
+  EXPECT_EQ(exe.err, "");
+  // The old spelling still works, for one release, and says it is going.
+  const auto old = RunProcess(kReport, {"--version", (kFixtures / "app32.exe").string()}, Env());
+  EXPECT_EQ(old.out, exe.out);
+  EXPECT_EQ(old.err, "brevark-report: --version FILE is deprecated; use --file-version FILE\n");
   EXPECT_NE(exe.out.find("FileVersion: 5.1.3.7\n"), std::string::npos) << exe.out;
   EXPECT_NE(exe.out.find("ProductName: 会計XJ ５クライアント\n"), std::string::npos) << exe.out;
 
-  const auto dll = RunProcess(kReport, {"--version", (kFixtures / "lib64.dll").string()}, Env());
+  const auto dll = RunProcess(kReport, {"--file-version", (kFixtures / "lib64.dll").string()}, Env());
   EXPECT_NE(dll.out.find("FileVersion: 12.34.56.0\nProductName: KXL Library\n"), std::string::npos);
 
-  const auto none = RunProcess(kReport, {"--version", (kFixtures / "noversion.exe").string()}, Env());
+  const auto none = RunProcess(kReport, {"--file-version", (kFixtures / "noversion.exe").string()}, Env());
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(none.out.find("[-201]"), std::string::npos);
 
   // A Windows path of the machine.
   WriteFile(dir_.path() / "drives/c/Corvel/app.exe", ReadFile(kFixtures / "app32.exe"));
-  const auto windows = RunProcess(kReport, {"--version", "c:\\corvel\\APP.EXE"}, Env());
+  const auto windows = RunProcess(kReport, {"--file-version", "c:\\corvel\\APP.EXE"}, Env());
   EXPECT_NE(windows.out.find("FileVersion: 5.1.3.7"), std::string::npos) << windows.out;
-  const auto missing = RunProcess(kReport, {"--version", "C:\\Corvel\\none.exe"}, Env());
+  const auto missing = RunProcess(kReport, {"--file-version", "C:\\Corvel\\none.exe"}, Env());
   EXPECT_NE(missing.out.find("[-101]"), std::string::npos);
+}
+
+// The options every command-line user types by habit, and a wrong one.
+TEST_F(ToolsTest, EveryToolAnswersHelpAndVersionAndRefusesAWrongOption) {
+  const std::pair<std::string, int> tools[] = {{"brevark-report", 2}, {"brevark-run", 3}, {"brevark-undo", 3},
+                                               {"brevark-reg", 2},    {"brevark-fleet", 2}};
+  for (const auto& [name, could_not_start] : tools) {
+    const std::string program = std::string(BREVARK_PROGRAM_DIR) + "/" + name;
+    const auto help = RunProcess(program, {"--help"}, Env());
+    EXPECT_EQ(help.exit_code, 0) << name;
+    EXPECT_EQ(help.out.rfind("usage: " + name, 0), 0u) << name << ": " << help.out;
+    EXPECT_EQ(help.err, "") << name;
+    const auto version = RunProcess(program, {"--version"}, Env());
+    EXPECT_EQ(version.exit_code, 0) << name;
+    EXPECT_TRUE(std::regex_match(version.out, std::regex(name + " [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    const auto wrong = RunProcess(program, {"--no-such-option"}, Env());
+    EXPECT_EQ(wrong.exit_code, could_not_start) << name;
+    EXPECT_EQ(wrong.out, "") << name;
+    EXPECT_EQ(wrong.err.rfind("usage: " + name, 0), 0u) << name << ": " << wrong.err;
+  }
 }
 
 TEST_F(ToolsTest, ReportOnAMissingMachineIsAnEmptyMachine) {

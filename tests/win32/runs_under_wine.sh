@@ -200,6 +200,14 @@ wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.er
 ! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
 done_scenario
 
+scenario="every .exe tool answers --help and --version as on Linux"
+for tool in brevark-report brevark-run brevark-undo brevark-fleet; do
+  said=$(wine "$windows_build/bin/$tool.exe" --version | tr -d '\r')
+  [[ "$said" =~ ^$tool\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$tool.exe --version: $said"
+  wine "$windows_build/bin/$tool.exe" --help | tr -d '\r' | grep -q "^usage: $tool" || fail "$tool.exe --help"
+done
+done_scenario
+
 scenario="brevark-run.exe --report-to a folder of the prefix, and brevark-fleet.exe reading it"
 fresh_pc
 only_product KX.EXE

@@ -9,6 +9,7 @@
 
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
+#include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 
 namespace {
@@ -17,6 +18,7 @@ using namespace brevark;
 
 constexpr std::string_view kUsage =
     "usage: brevark-fleet FOLDER [--since YYYY-MM-DD] [--csv FILE] [--html FILE]\n"
+    "       brevark-fleet --help | --version\n"
     "  reads every <computer name>.json that brevark-run --report-to wrote into FOLDER and\n"
     "  prints the PCs by state, the products and drivers seen, the PCs that need someone and\n"
     "  the files that are not reports (those are not counted)\n"
@@ -65,6 +67,9 @@ bool WriteFile(const std::string& path, Write write) {
 
 int main(int argc, char** argv) {
   tools::Utf8Arguments arguments(argc, argv);
+  if (const auto answered = tools::AnswerHelpOrVersion(arguments.count(), arguments.values(), "brevark-fleet", kUsage)) {
+    return *answered;
+  }
   Options options;
   if (!ParseOptions(arguments.count(), arguments.values(), options)) {
     std::cerr << kUsage;

@@ -3,18 +3,26 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "core/text/codepage.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/machine.h"
 #include "platform/posix/reg_file.h"
+#include "tools/common/standard_options.h"
 #include "tools/reg/reg_command.h"
 
 int main(int argc, char** argv) {
   using namespace brevark;
-  if (argc < 2) {
-    std::cerr << "usage: brevark-reg '/c reg add HKLM\\KEY /v NAME /t REG_SZ /d \"TEXT\" /f"
-                 " [& reg add ...]'\n";
+  constexpr std::string_view kUsage =
+      "usage: brevark-reg '/c reg add HKLM\\KEY /v NAME /t REG_SZ /d \"TEXT\" /f [& reg add ...]'\n"
+      "       brevark-reg --help | --version\n"
+      "  the registry command Brevark runs elevated, carried out on the registry file of the\n"
+      "  machine BREVARK_MACHINE names; only reg add of text values below HKLM. Exit codes:\n"
+      "  0 written, 2 usage, 3 refused, 5 the registry file cannot be written.\n";
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-reg", kUsage)) return *answered;
+  if (argc < 2 || std::string_view(argv[1]).starts_with("--")) {
+    std::cerr << kUsage;
     return 2;
   }
   std::string joined = argv[1];

@@ -7,6 +7,7 @@
 #include "build_version.h"
 #include "core/app/brevark_app.h"
 #include "core/text/codepage.h"
+#include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
@@ -27,8 +28,9 @@ constexpr std::string_view kUsage =
     "       brevark-report --drivers          the installed ODBC drivers, in the installer's order\n"
     "       brevark-report --test INDEX [DRIVER]  the test connection of product INDEX (from 0, as\n"
     "                                         --products lists them) through DRIVER or each candidate\n"
-    "       brevark-report --version FILE     a program file's version numbers and ProductName\n"
+    "       brevark-report --file-version FILE  a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
+    "       brevark-report --help | --version\n"
     "FILE is a Windows path (C:\\..., \\\\SRV\\share\\...). On Linux BREVARK_MACHINE names the\n"
     "machine directory, and FILE may also be a path on this host.\n";
 
@@ -39,8 +41,13 @@ int main(int argc, char** argv) {
   argc = arguments.count();
   argv = arguments.values();
   using namespace brevark;
-  const std::string_view command = argc >= 2 ? argv[1] : "";
-  const bool with_argument = command == "--version" || command == "--registry";
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-report", kUsage)) return *answered;
+  std::string_view command = argc >= 2 ? argv[1] : "";
+  if (command == "--version") {
+    std::cerr << "brevark-report: --version FILE is deprecated; use --file-version FILE\n";
+    command = "--file-version";
+  }
+  const bool with_argument = command == "--file-version" || command == "--registry";
   const bool alone = command == "--products" || command == "--settings" || command == "--drivers" ||
                      command == "--json" || argc == 1;
   const bool test = command == "--test" && (argc == 3 || argc == 4);
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
     return tools::ReportTestConnection(ports, argv[2], argc == 4 ? &driver : nullptr, std::cin,
                                        tools::InputIsTerminal(), std::cout);
   }
-  if (command == "--version") {
+  if (command == "--file-version") {
     return tools::ReportVersion(ports.versions, host->FileArgument(argv[2]),
                                 std::cout);
   }

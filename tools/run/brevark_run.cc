@@ -19,6 +19,7 @@
 #include "core/settings/connect_setting.h"
 #include "core/text/codepage.h"
 #include "core/text/format.h"
+#include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
@@ -33,6 +34,7 @@ using namespace brevark;
 
 constexpr std::string_view kUsage =
     "usage: brevark-run [--yes] [--json] [--credentials FILE] [--report-to FOLDER]\n"
+    "       brevark-run --help | --version\n"
     "  without --yes  says which products it would treat and changes nothing\n"
     "  --yes          treats the affected products as the window's run does\n"
     "  --json         the result as JSON: the run's report (README: \"The report of a run\")\n"
@@ -75,8 +77,7 @@ std::u16string DriverText(const products::tagProductsEx& product) {
 
 tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
   tools::ReportOrigin origin;
-  origin.program_version = std::to_string(kBuildVersionMajor) + "." + std::to_string(kBuildVersionMinor) + "." +
-                           std::to_string(kBuildVersionBuild) + "." + std::to_string(kBuildVersionRevision);
+  origin.program_version = tools::ProgramVersion();
   if (!system.ComputerName(256, &origin.computer_name)) origin.computer_name.clear();
   if (!system.UserName(260, &origin.user_name)) origin.user_name.clear();
   origin.windows_version = system.WindowsVersion();
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   brevark::tools::Utf8Arguments arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-run", kUsage)) return *answered;
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;

@@ -10,6 +10,7 @@
 
 #include "build_version.h"
 #include "core/app/brevark_app.h"
+#include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
 #include "tools/run/console_window.h"
@@ -21,15 +22,19 @@ int main(int argc, char** argv) {
   argc = arguments.count();
   argv = arguments.values();
   using namespace brevark;
+  constexpr std::string_view kUsage =
+      "usage: brevark-undo [--dry-run]\n"
+      "       brevark-undo --help | --version\n"
+      "  puts back the settings and the Native Client version Brevark's runs changed;\n"
+      "  --dry-run prints what it would put back. Exit codes: 0 done or nothing to do,\n"
+      "  1 something was left (changed by someone else since) or failed, 3 could not\n"
+      "  start (the log, a record that does not parse, a Backup folder others may\n"
+      "  write, another run at work).\n"
+      "  On Linux BREVARK_MACHINE names the machine directory.\n";
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-undo", kUsage)) return *answered;
   const bool dry_run = argc == 2 && std::string_view(argv[1]) == "--dry-run";
   if (argc > 2 || (argc == 2 && !dry_run)) {
-    std::cerr << "usage: brevark-undo [--dry-run]\n"
-                 "  puts back the settings and the Native Client version Brevark's runs changed;\n"
-                 "  --dry-run prints what it would put back. Exit codes: 0 done or nothing to do,\n"
-                 "  1 something was left (changed by someone else since) or failed, 3 could not\n"
-                 "  start (the log, a record that does not parse, a Backup folder others may\n"
-                 "  write, another run at work).\n"
-                 "  On Linux BREVARK_MACHINE names the machine directory.\n";
+    std::cerr << kUsage;
     return 3;
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
