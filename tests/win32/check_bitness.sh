@@ -23,8 +23,8 @@ expect() {
     esac
   done
 }
-[ "${#shipped[@]}" -eq 4 ] || { echo "bitness: the zip holds ${#shipped[@]} programs, not 4"; failed=1; }
-[ "${#tested[@]}" -ge 4 ] || { echo "bitness: the test build holds ${#tested[@]} programs"; failed=1; }
+[ "${#shipped[@]}" -eq 5 ] || { echo "bitness: the zip holds ${#shipped[@]} programs, not 5"; failed=1; }
+[ "${#tested[@]}" -ge 5 ] || { echo "bitness: the test build holds ${#tested[@]} programs"; failed=1; }
 expect 'PE32 executable (*) Intel 80386*, for MS Windows*' "${shipped[@]}"
 expect 'PE32+ executable (*) x86-64*, for MS Windows*' "${tested[@]}"
 [ "$failed" -eq 0 ] || exit 1
