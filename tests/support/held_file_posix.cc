@@ -19,7 +19,8 @@ HeldFile::HeldFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     ::flock(fd, LOCK_EX);
     char byte = 1;
-    (void)::write(ready[1], &byte, 1);
+    // The parent waits for this byte; if it cannot be written, the parent's read fails.
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);
   }
