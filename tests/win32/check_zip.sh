@@ -20,8 +20,9 @@ else
   [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || problem "a README.txt line without CR LF"
   grep -q '【日本語】' "$readme" && grep -q '\[English\]' "$readme" || problem "README.txt is not in Japanese and English"
 fi
-# resource_value FILE NAME: the value after NAME among the file's UTF-16 strings.
-resource_value() { strings -el "$1" | awk -v name="$2" 'found { print; exit } $0 == name { found = 1 }'; }
+# resource_value FILE NAME: the value after NAME among the file's UTF-16 strings; the last
+# one, as the resources follow the code (which may name the key too).
+resource_value() { strings -el "$1" | awk -v name="$2" 'found { value = $0; found = 0 } $0 == name { found = 1 } END { print value }'; }
 count=0
 while IFS= read -r program; do
   count=$((count + 1))
