@@ -1,6 +1,6 @@
 #include "bench/discovery_machine.h"
 
-#include "core/text/format.h"
+#include "text/format.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/sample_machines.h"
 

@@ -6,13 +6,13 @@
 #include <iostream>
 #include <map>
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 #include "platform/common/pe_version_reader.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_version_resources.h"
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 #include "tests/support/pe_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,7 +74,7 @@ std::string RegistryExport(int keys) {
 
 void RegistryParse(benchmark::State& state) {
   const std::string bytes = RegistryExport(20000);
-  for (auto _ : state) benchmark::DoNotOptimize(platform::posix::ParseRegFile(bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ParseRegFile(bytes));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(RegistryParse)->Unit(benchmark::kMillisecond);

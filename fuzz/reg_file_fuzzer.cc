@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace brevark::platform::posix;
+  using namespace brevark::platform;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const RegParseResult parsed = ParseRegFile(bytes);
   (void)parsed;

@@ -1,6 +1,6 @@
 #include "platform/version_resources.h"
 
-#include "core/text/letters.h"
+#include "text/letters.h"
 
 namespace brevark::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/odbcenv/snac_repair.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/target_setting.h"
-#include "core/text/format.h"
+#include "text/format.h"
 #include "platform/last_error.h"
 
 namespace brevark::app {

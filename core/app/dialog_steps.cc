@@ -5,7 +5,7 @@
 #include "core/app/messages.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::app {
 

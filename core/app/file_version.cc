@@ -1,6 +1,6 @@
 #include "core/app/file_version.h"
 
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::app {
 

@@ -2,7 +2,7 @@
 
 #include "core/app/brevark_app.h"
 #include "core/products/fixed_text.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::app {
 

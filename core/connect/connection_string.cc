@@ -1,6 +1,6 @@
 #include "core/connect/connection_string.h"
 
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::connect {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/target_setting.h"
-#include "core/text/format.h"
-#include "core/text/number.h"
+#include "text/format.h"
+#include "text/number.h"
 
 namespace brevark::connect {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/app/messages.h"
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/format.h"
+#include "text/letters.h"
 
 namespace brevark::connect {
 

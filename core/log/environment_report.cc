@@ -7,7 +7,7 @@
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/target_setting.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::log {
 

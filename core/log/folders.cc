@@ -1,6 +1,6 @@
 #include "core/log/folders.h"
 
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::log {
 std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {

@@ -4,8 +4,8 @@
 #include "core/log/environment_report.h"
 #include "core/log/folders.h"
 #include "core/odbcenv/shell_run.h"
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 
 namespace brevark::log {
 std::string LogLineBytes(std::u16string_view text) {

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/products/registry_values.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
-#include "core/text/number.h"
+#include "text/format.h"
+#include "text/letters.h"
+#include "text/number.h"
 
 namespace brevark::odbcenv {
 namespace {

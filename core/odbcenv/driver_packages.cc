@@ -7,7 +7,7 @@
 #include "core/odbcenv/driver_inventory.h"
 #include "core/odbcenv/shell_run.h"
 #include "core/products/registry_values.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::odbcenv {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/products/registry_values.h"
 #include "core/settings/change_record.h"
 #include "core/settings/settings_file.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::odbcenv {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/products/product.h"
-#include "core/text/halfwidth.h"
-#include "core/text/letters.h"
+#include "text/halfwidth.h"
+#include "text/letters.h"
 
 namespace brevark::products {
 namespace {

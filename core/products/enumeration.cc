@@ -4,8 +4,8 @@
 #include "core/products/fixed_text.h"
 #include "core/products/registry_values.h"
 #include "core/products/server_location.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/format.h"
+#include "text/letters.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::products {

@@ -1,8 +1,8 @@
 #include "core/products/server_location.h"
 
 #include "core/products/fixed_text.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/format.h"
+#include "text/letters.h"
 
 namespace brevark::products {
 namespace {

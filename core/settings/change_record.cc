@@ -5,7 +5,7 @@
 #include "core/app/brevark_app.h"
 #include "core/log/folders.h"
 #include "core/settings/settings_file.h"
-#include "core/text/format.h"
+#include "text/format.h"
 
 namespace brevark::settings {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/app/brevark_app.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/format.h"
+#include "text/letters.h"
 
 namespace brevark::settings {
 namespace {

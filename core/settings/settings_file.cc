@@ -7,9 +7,9 @@
 #include "core/app/brevark_app.h"
 #include "core/settings/change_record.h"
 #include "core/log/folders.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
-#include "core/text/number.h"
+#include "text/format.h"
+#include "text/letters.h"
+#include "text/number.h"
 
 namespace brevark::settings {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/app/brevark_app.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/format.h"
+#include "text/letters.h"
 
 namespace brevark::settings {
 

@@ -1,7 +1,7 @@
 #include "platform/common/profile_document.h"
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 
 namespace brevark::platform {
 namespace {

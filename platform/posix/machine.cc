@@ -7,8 +7,8 @@
 #include <optional>
 #include <system_error>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 #include "platform/posix/windows_path.h"
 
 namespace brevark::platform::posix {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 namespace brevark::platform::posix {
 

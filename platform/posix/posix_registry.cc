@@ -3,10 +3,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 #include "platform/posix/file_io.h"
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {

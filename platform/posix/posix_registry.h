@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "platform/posix/file_signature.h"
-#include "platform/posix/registry_tree.h"
+#include "platform/common/registry_tree.h"
 #include "platform/registry.h"
 
 namespace brevark::platform::posix {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 #include "platform/common/command_line.h"
 #include "platform/common/profile_document.h"
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 #include "platform/posix/file_io.h"
 
 namespace brevark::platform::posix {

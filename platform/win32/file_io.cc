@@ -2,9 +2,11 @@
 
 #include <random>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::Wide;
 namespace {
 
 constexpr std::size_t kSuffixLength = 6;

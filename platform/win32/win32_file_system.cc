@@ -8,9 +8,11 @@
 
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::Wide;
 namespace {
 
 constexpr DWORD kInheritedByAll = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;

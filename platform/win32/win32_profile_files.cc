@@ -4,10 +4,12 @@
 
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::win32 {
+
+using text::Wide;
 namespace {
 
 std::uint64_t Join(DWORD high, DWORD low) { return static_cast<std::uint64_t>(high) << 32 | low; }

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::FromWide;
+using text::Wide;
 namespace {
 
 static_assert(sizeof(HKEY) <= sizeof(RegistryKey), "a key handle is handed over as a number");

@@ -4,9 +4,11 @@
 #include <shellapi.h>
 
 #include "platform/win32/handle.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::Wide;
 namespace {
 
 class ShellProcess final : public StartedProcess {

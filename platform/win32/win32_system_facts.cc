@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::FromWide;
 
 bool Win32SystemFacts::ComputerName(std::size_t capacity, std::u16string* name) {
   std::vector<wchar_t> buffer(capacity + 1, L'\0');

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/common/pe_version_reader.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+
+using text::Wide;
 
 int Win32VersionResources::Read(std::u16string_view path, VersionResource* out) {
   const std::wstring file = Wide(path);

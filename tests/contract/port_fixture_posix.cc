@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 #include "tests/contract/port_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,11 +21,11 @@ class PosixPortFixture final : public PortFixture {
   void MakeReadOnly(std::u16string_view path) override { ::chmod(Host(path).c_str(), 0444); }
   std::u16string RegistryKey() override { return u"SOFTWARE\\TARNIK\\Contract"; }
   void SetRegistryText(std::u16string_view name, std::u16string_view text) override {
-    const platform::posix::RegStringWrite write{RegistryKey(), std::u16string(name), std::u16string(text)};
+    const platform::RegStringWrite write{RegistryKey(), std::u16string(name), std::u16string(text)};
     const auto file = dir_.path() / "registry.reg";
     std::error_code ec;
     const std::string bytes = std::filesystem::exists(file, ec) ? testing::ReadFile(file) : "";
-    testing::WriteFile(file, platform::posix::SetRegStrings(bytes, {&write, 1}));
+    testing::WriteFile(file, platform::SetRegStrings(bytes, {&write, 1}));
   }
   std::u16string ProgramWithVersion() override {
     const auto program = std::filesystem::path(BREVARK_FIXTURE_DIR) / "app32.exe";

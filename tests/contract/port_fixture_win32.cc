@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/contract/port_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -12,8 +12,8 @@
 namespace brevark::testing {
 namespace {
 
-using platform::win32::FromWide;
-using platform::win32::Wide;
+using text::FromWide;
+using text::Wide;
 
 class Win32PortFixture final : public PortFixture {
  public:

@@ -5,7 +5,7 @@
 #include "core/app/library_level.h"
 #include "core/products/fixed_text.h"
 #include "tests/fakes/fake_window.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/run_machine.h"
 
 namespace brevark::app {

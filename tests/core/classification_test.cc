@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/products/product.h"
-#include "core/text/letters.h"
+#include "text/letters.h"
 
 namespace brevark::products {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/test_app.h"
 
 namespace brevark::connect {

@@ -12,8 +12,8 @@
 #include "core/app/messages.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
-#include "platform/posix/reg_file.h"
+#include "text/codepage.h"
+#include "platform/common/reg_file.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/held_file.h"
 #include "tests/support/run_machine.h"
@@ -72,7 +72,7 @@ class RunTest : public ::testing::Test {
     return list;
   }
   std::u16string RegistryValue(std::u16string_view key, std::u16string_view name) {
-    const auto parsed = platform::posix::ParseRegFile(testing::ReadFile(machine_.root() / "registry.reg"));
+    const auto parsed = platform::ParseRegFile(testing::ReadFile(machine_.root() / "registry.reg"));
     const auto node = parsed.tree.Find(key);
     if (!node) return u"(no key)";
     for (const auto& value : parsed.tree.node(*node).values) {

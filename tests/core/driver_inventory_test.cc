@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/format.h"
+#include "text/format.h"
 #include "tests/support/system_under_test.h"
 #include "tests/support/test_app.h"
 

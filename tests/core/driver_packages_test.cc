@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/run_machine.h"
 

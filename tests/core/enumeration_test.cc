@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/products/fixed_text.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/sample_machines.h"
 #include "tests/support/system_under_test.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/products/fixed_text.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/temp_dir.h"

@@ -13,8 +13,8 @@
 #include <set>
 #include <thread>
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/held_file.h"
 #ifndef _WIN32

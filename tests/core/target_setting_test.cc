@@ -6,7 +6,7 @@
 
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/test_app.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/test_app.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/text/letters.h"
+#include "text/letters.h"
 #include "platform/file_system.h"
 #include "platform/windows_errors.h"
 

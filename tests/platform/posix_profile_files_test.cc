@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/windows_errors.h"
 #include "tests/support/temp_dir.h"
 

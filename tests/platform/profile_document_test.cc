@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {

@@ -1,8 +1,8 @@
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 
 #include <gtest/gtest.h>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {

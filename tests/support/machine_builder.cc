@@ -1,6 +1,6 @@
 #include "tests/support/machine_builder.h"
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pc.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/run_machine.h"
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 
 namespace brevark::testing {
 

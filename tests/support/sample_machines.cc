@@ -1,6 +1,6 @@
 #include "tests/support/sample_machines.h"
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::testing {

@@ -1,6 +1,6 @@
 #include "tests/support/test_app.h"
 
-#include "core/text/letters.h"
+#include "text/letters.h"
 #include "platform/common/profile_document.h"
 
 namespace brevark::testing {

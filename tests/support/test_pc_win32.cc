@@ -5,10 +5,10 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
-#include "platform/posix/reg_file.h"
-#include "platform/win32/wide.h"
+#include "text/codepage.h"
+#include "text/letters.h"
+#include "platform/common/reg_file.h"
+#include "text/wide_nls.h"
 #include "tests/support/system_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
@@ -17,9 +17,9 @@
 namespace brevark::testing {
 namespace {
 
-using platform::win32::Wide;
+using text::Wide;
 
-constexpr platform::posix::RegistryTree::NodeId kTreeRoot = 0;  // HKEY_LOCAL_MACHINE itself
+constexpr platform::RegistryTree::NodeId kTreeRoot = 0;  // HKEY_LOCAL_MACHINE itself
 
 // HKEY_LOCAL_MACHINE of this test process: a key below HKEY_CURRENT_USER put in its place
 // for every registry call of the process (child processes see the real one).
@@ -60,7 +60,7 @@ void Remember(const std::filesystem::path& path) {
   std::ofstream(Journal(), std::ios::app) << text::ToUtf8(folder.u16string()) << '\n';
 }
 
-void Install(const platform::posix::RegistryTree& tree, platform::posix::RegistryTree::NodeId id,
+void Install(const platform::RegistryTree& tree, platform::RegistryTree::NodeId id,
              HKEY key) {
   const auto& node = tree.node(id);
   for (const auto& value : node.values) {
@@ -143,8 +143,8 @@ std::u16string WindowsPathOfHostFile(const std::filesystem::path&,
 void InstallRegistry(const std::filesystem::path& root, const std::string& export_bytes) {
   EnterMachine(root);
   WriteFile(root / "registry.reg", export_bytes);
-  const auto parsed = platform::posix::ParseRegFile(export_bytes);
-  if (parsed.status != platform::posix::kRegFileOk) throw std::runtime_error("bad test export");
+  const auto parsed = platform::ParseRegFile(export_bytes);
+  if (parsed.status != platform::kRegFileOk) throw std::runtime_error("bad test export");
   EmptyTestHive();
   Install(parsed.tree, kTreeRoot, TestHive());
   WriteDriverList();

@@ -1,4 +1,4 @@
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 

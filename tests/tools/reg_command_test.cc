@@ -5,7 +5,7 @@
 namespace brevark::tools {
 namespace {
 
-using platform::posix::RegStringWrite;
+using platform::RegStringWrite;
 
 TEST(RegCommand, AcceptsTheCommandsTheProgramBuilds) {
   const auto parsed = ParseRegAddCommands(

@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 
-#include "core/text/codepage.h"
-#include "platform/posix/reg_file.h"
+#include "text/codepage.h"
+#include "platform/common/reg_file.h"
 #include <nlohmann/json.hpp>
 
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/run_machine.h"

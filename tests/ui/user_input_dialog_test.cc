@@ -1,4 +1,4 @@
-#include "ui/user_input_dialog.h"
+#include "ui/qt/user_input_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/dialog_font.h"
-#include "ui/dialog_units.h"
+#include "ui/qt/dialog_font.h"
+#include "ui/qt/dialog_units.h"
 
 namespace brevark::ui {
 namespace {

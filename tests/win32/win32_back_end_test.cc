@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/win32/handle.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_run_lock.h"
 #include "platform/win32/win32_shell.h"
@@ -16,6 +16,9 @@
 #include "tests/support/system_under_test.h"
 
 namespace brevark::platform::win32 {
+
+using text::FromWide;
+using text::Wide;
 namespace {
 
 TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) {

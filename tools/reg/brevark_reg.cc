@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/machine.h"
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 #include "tools/common/standard_options.h"
 #include "tools/reg/reg_command.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::cerr << "brevark-reg: refused: " << refusal->reason << "\n";
     return 3;
   }
-  const auto& writes = std::get<std::vector<platform::posix::RegStringWrite>>(parsed);
+  const auto& writes = std::get<std::vector<platform::RegStringWrite>>(parsed);
   const platform::posix::Machine machine = platform::posix::Machine::FromEnvironment();
   const std::filesystem::path file = machine.RegistryFile();
   std::error_code ec;
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
               << "\n";
     return 4;
   }
-  const platform::posix::RegText current = platform::posix::DecodeRegFile(*bytes);
+  const platform::RegText current = platform::DecodeRegFile(*bytes);
   if (!bytes->empty() && !current.has_header) {
     std::cerr << "brevark-reg: " << file.string() << " is not a registry export; left as it is\n";
     return 4;
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
   for (const auto& write : writes) {
     for (std::u16string_view part : {std::u16string_view(write.key), std::u16string_view(write.name),
                                      std::u16string_view(write.data)}) {
-      if (!bytes->empty() && !platform::posix::CanHold(current.encoding, part)) {
+      if (!bytes->empty() && !platform::CanHold(current.encoding, part)) {
         std::cerr << "brevark-reg: refused: " << file.string() << " is in code page 932, which cannot hold \""
                   << text::ToUtf8(part) << "\"; left as it is\n";
         return 3;
       }
     }
   }
-  if (const int error = replacement.Commit(platform::posix::SetRegStrings(*bytes, writes));
+  if (const int error = replacement.Commit(platform::SetRegStrings(*bytes, writes));
       error != 0) {
     std::cerr << "brevark-reg: cannot write " << file.string() << ": " << std::strerror(error)
               << "\n";

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 #include "platform/common/command_line.h"
 
 namespace brevark::tools {
 namespace {
 
-using platform::posix::RegStringWrite;
+using platform::RegStringWrite;
 using platform::SplitArguments;
 
 // Characters that make the interpreter do more than run the commands: pipes,

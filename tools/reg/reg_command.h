@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 
 namespace brevark::tools {
 
@@ -16,7 +16,7 @@ struct RegCommandRefusal {
   std::string reason;
 };
 
-[[nodiscard]] std::variant<std::vector<platform::posix::RegStringWrite>, RegCommandRefusal>
+[[nodiscard]] std::variant<std::vector<platform::RegStringWrite>, RegCommandRefusal>
 ParseRegAddCommands(std::u16string_view parameters);
 
 }  // namespace brevark::tools

@@ -6,7 +6,7 @@
 
 #include "build_version.h"
 #include "core/app/brevark_app.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/report/console_input.h"

@@ -10,7 +10,7 @@
 #include "core/products/enumeration.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tools/report/console_input.h"
 
 namespace brevark::tools {

@@ -12,7 +12,7 @@
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 namespace brevark::tools {
 namespace {

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"

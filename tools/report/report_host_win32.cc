@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "platform/win32/win32_platform.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/win32/file_io.h"
 #include "tools/report/report_host.h"
 
@@ -20,11 +20,11 @@ class Win32ReportHost final : public ReportHost {
   std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
     std::vector<std::u16string> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW((platform::win32::Wide(folder) + L"\\*").c_str(), &found);
+    const HANDLE search = ::FindFirstFileW((text::Wide(folder) + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
       const std::wstring_view name = found.cFileName;
-      if (name != L"." && name != L"..") names.push_back(platform::win32::FromWide(name));
+      if (name != L"." && name != L"..") names.push_back(text::FromWide(name));
     } while (::FindNextFileW(search, &found) != 0);
     ::FindClose(search);
     return names;

@@ -4,7 +4,7 @@
 
 #include "core/products/enumeration.h"
 #include "core/products/fixed_text.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 namespace brevark::tools {
 namespace {

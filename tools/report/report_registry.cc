@@ -1,8 +1,8 @@
 #include "tools/report/report_registry.h"
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/format.h"
+#include "text/letters.h"
 
 namespace brevark::tools {
 namespace {

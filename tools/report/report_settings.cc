@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 namespace brevark::tools {
 namespace {

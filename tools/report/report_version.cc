@@ -1,7 +1,7 @@
 #include "tools/report/report_version.h"
 
-#include "core/text/codepage.h"
-#include "core/text/format.h"
+#include "text/codepage.h"
+#include "text/format.h"
 
 namespace brevark::tools {
 

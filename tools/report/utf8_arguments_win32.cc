@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/text/codepage.h"
-#include "platform/win32/wide.h"
+#include "text/codepage.h"
+#include "text/wide_nls.h"
 
 namespace brevark::tools {
 
@@ -15,7 +15,7 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) {
   if (wide == nullptr) {
     arguments_.assign(argv, argv + argc);
   } else {
-    for (int i = 0; i < count; ++i) arguments_.push_back(text::ToUtf8(platform::win32::FromWide(wide[i])));
+    for (int i = 0; i < count; ++i) arguments_.push_back(text::ToUtf8(text::FromWide(wide[i])));
     ::LocalFree(wide);
   }
   for (std::string& argument : arguments_) pointers_.push_back(argument.data());

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "tools/run/run_result.h"
 
 namespace brevark::tools {

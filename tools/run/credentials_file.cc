@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/connect/sign_in.h"
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/common/profile_document.h"
 
 namespace brevark::tools {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 #include "platform/posix/file_io.h"
 #include "tools/run/report_folder.h"
 

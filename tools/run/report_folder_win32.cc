@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "tools/run/report_folder.h"
 
 namespace brevark::tools {
@@ -9,7 +9,7 @@ namespace brevark::tools {
 // replaces the report's name itself, whatever stands there.
 bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view file_name,
                        std::string_view report, std::string* error) {
-  const std::wstring name = platform::win32::Wide(file_name);
+  const std::wstring name = text::Wide(file_name);
   const std::filesystem::path target = folder / name;
   const std::filesystem::path temporary =
       folder / (L"." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");

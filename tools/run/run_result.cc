@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/text/codepage.h"
+#include "text/codepage.h"
 
 namespace brevark::tools {
 

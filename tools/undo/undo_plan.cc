@@ -7,10 +7,10 @@
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/change_record.h"
 #include "core/settings/settings_file.h"
-#include "core/text/codepage.h"
-#include "core/text/format.h"
-#include "core/text/letters.h"
-#include "core/text/number.h"
+#include "text/codepage.h"
+#include "text/format.h"
+#include "text/letters.h"
+#include "text/number.h"
 #include "platform/last_error.h"
 
 namespace brevark::tools {

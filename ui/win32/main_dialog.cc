@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "platform/win32/win32_shell.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/sign_in_dialog.h"
@@ -14,8 +14,8 @@
 namespace brevark::ui::win32 {
 namespace {
 
-using platform::win32::FromWide;
-using platform::win32::Wide;
+using text::FromWide;
+using text::Wide;
 
 // The application's title, the caption of message boxes that name none: the program
 // file's name without its extension.

@@ -1,7 +1,7 @@
 #include "ui/win32/sign_in_dialog.h"
 
 #include "core/connect/sign_in.h"
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
 
@@ -9,7 +9,7 @@ namespace brevark::ui::win32 {
 namespace {
 
 using connect::Wipe;
-using platform::win32::Wide;
+using text::Wide;
 
 constexpr std::size_t kFieldLimit = 20;
 

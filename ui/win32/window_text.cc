@@ -1,6 +1,6 @@
 #include "ui/win32/window_text.h"
 
-#include "platform/win32/wide.h"
+#include "text/wide_nls.h"
 
 namespace brevark::ui::win32 {
 
@@ -10,7 +10,7 @@ std::u16string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return platform::win32::FromWide(text);
+  return text::FromWide(text);
 }
 
 void Trace(std::u16string_view what, std::u16string_view text) {
@@ -18,7 +18,7 @@ void Trace(std::u16string_view what, std::u16string_view text) {
   line += u": ";
   line += text;
   line += u"\n";
-  ::OutputDebugStringW(platform::win32::Wide(line).c_str());
+  ::OutputDebugStringW(text::Wide(line).c_str());
 }
 
 }  // namespace brevark::ui::win32

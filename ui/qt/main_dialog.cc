@@ -1,4 +1,4 @@
-#include "ui/main_dialog.h"
+#include "ui/qt/main_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,9 +15,9 @@
 
 #include <thread>
 
-#include "ui/app_icon.h"
-#include "ui/dialog_font.h"
-#include "ui/user_input_dialog.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/dialog_font.h"
+#include "ui/qt/user_input_dialog.h"
 
 namespace brevark::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/text/halfwidth.h"
+#include "text/halfwidth.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

@@ -1,4 +1,4 @@
-#include "core/text/letters.h"
+#include "text/letters.h"
 
 namespace brevark::text {
 

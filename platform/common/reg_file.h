@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/registry_tree.h"
+#include "platform/common/registry_tree.h"
 #include "platform/registry.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 enum class RegEncoding { kUtf16Le, kUtf8, kUtf8WithBom, kAnsi };
 
@@ -71,4 +71,4 @@ struct RegStringWrite {
 [[nodiscard]] std::string SetRegStrings(std::string_view bytes,
                                         std::span<const RegStringWrite> writes);
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

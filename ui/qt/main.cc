@@ -8,8 +8,8 @@
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
 #include "platform/posix/posix_platform.h"
-#include "ui/japanese_translation.h"
-#include "ui/main_dialog.h"
+#include "ui/qt/japanese_translation.h"
+#include "ui/qt/main_dialog.h"
 
 int main(int argc, char** argv) {
   using namespace brevark;

@@ -1,13 +1,13 @@
-#include "ui/user_input_dialog.h"
+#include "ui/qt/user_input_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/connect/sign_in.h"
-#include "ui/app_icon.h"
-#include "ui/dialog_units.h"
-#include "ui/dialog_font.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/dialog_font.h"
 
 namespace brevark::ui {
 namespace {

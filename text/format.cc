@@ -1,4 +1,4 @@
-#include "core/text/format.h"
+#include "text/format.h"
 
 #include <cstddef>
 

@@ -3,22 +3,22 @@
 // point by code point (a linguistic comparison would not keep that order).
 #include <windows.h>
 
-#include "core/text/letters.h"
-#include "platform/win32/wide.h"
+#include "text/letters.h"
+#include "text/wide_nls.h"
 
 namespace brevark::text {
 namespace {
 
 std::u16string Mapped(DWORD flags, std::u16string_view text) {
   if (text.empty()) return {};
-  const std::wstring wide = platform::win32::Wide(text);
+  const std::wstring wide = text::Wide(text);
   const int size = ::LCMapStringEx(L"ja-JP", flags, wide.data(), static_cast<int>(wide.size()),
                                    nullptr, 0, nullptr, nullptr, 0);
   if (size <= 0) return std::u16string(text);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   ::LCMapStringEx(L"ja-JP", flags, wide.data(), static_cast<int>(wide.size()), out.data(), size,
                   nullptr, nullptr, 0);
-  return platform::win32::FromWide(out);
+  return text::FromWide(out);
 }
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {

@@ -1,10 +1,11 @@
-// UTF-16 text of the core as the wide strings of the Windows API (wchar_t is 16 bits there).
+// UTF-16 text as the wide strings of the Windows API (wchar_t is 16 bits there); for the
+// Windows builds only, as the *_nls.cc rules beside it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace brevark::platform::win32 {
+namespace brevark::text {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the Windows API takes UTF-16");
 
@@ -21,4 +22,4 @@ inline std::u16string FromWide(const wchar_t* text) {
   return text == nullptr ? std::u16string() : FromWide(std::wstring_view(text));
 }
 
-}  // namespace brevark::platform::win32
+}  // namespace brevark::text

@@ -1,4 +1,4 @@
-#include "ui/japanese_translation.h"
+#include "ui/qt/japanese_translation.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

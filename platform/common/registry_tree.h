@@ -11,7 +11,7 @@
 
 #include "platform/registry.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 // Splits a key path at its backslashes, skipping empty names.
 [[nodiscard]] std::vector<std::u16string_view> SplitKeyPath(std::u16string_view path);
@@ -46,4 +46,4 @@ class RegistryTree {
   std::vector<Node> nodes_;
 };
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

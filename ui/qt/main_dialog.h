@@ -8,7 +8,7 @@
 
 #include "core/app/brevark_dlg.h"
 #include "core/app/main_window.h"
-#include "ui/dialog_units.h"
+#include "ui/qt/dialog_units.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "platform/posix/registry_tree.h"
+#include "platform/common/registry_tree.h"
 
 #include <algorithm>
 
-#include "core/text/letters.h"
+#include "text/letters.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 
 std::vector<std::u16string_view> SplitKeyPath(std::u16string_view path) {
   std::vector<std::u16string_view> names;
@@ -91,4 +91,4 @@ void RegistryTree::SortChildren() {
   }
 }
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

@@ -1,5 +1,5 @@
 // The case rules over ICU (Linux).
-#include "core/text/letters.h"
+#include "text/letters.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

@@ -1,11 +1,11 @@
-#include "platform/posix/reg_file.h"
+#include "platform/common/reg_file.h"
 
 #include <cstring>
 
-#include "core/text/codepage.h"
-#include "core/text/letters.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 
-namespace brevark::platform::posix {
+namespace brevark::platform {
 namespace {
 
 constexpr std::u16string_view kHeader5 = u"Windows Registry Editor Version 5.00";
@@ -408,4 +408,4 @@ std::string SetRegStrings(std::string_view bytes, std::span<const RegStringWrite
   return EncodeRegFile(doc.text, doc.encoding);
 }
 
-}  // namespace brevark::platform::posix
+}  // namespace brevark::platform

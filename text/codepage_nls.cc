@@ -1,8 +1,8 @@
 // The code page conversions over the system's NLS functions (Windows).
 #include <windows.h>
 
-#include "core/text/codepage.h"
-#include "platform/win32/wide.h"
+#include "text/codepage.h"
+#include "text/wide_nls.h"
 
 namespace brevark::text {
 namespace {
@@ -11,7 +11,7 @@ constexpr UINT kJapanese = 932;
 
 std::string FromWideText(UINT code_page, std::u16string_view text) {
   if (text.empty()) return {};
-  const std::wstring wide = platform::win32::Wide(text);
+  const std::wstring wide = text::Wide(text);
   // Code page 932 writes '?' for what it cannot hold; best-fit look-alikes are not taken.
   const DWORD flags = code_page == kJapanese ? WC_NO_BEST_FIT_CHARS : 0;
   const char* fallback = code_page == kJapanese ? "?" : nullptr;
@@ -31,7 +31,7 @@ std::u16string ToWideText(UINT code_page, std::string_view bytes) {
   if (size <= 0) return std::u16string(bytes.size(), u'\uFFFD');
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   ::MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
-  return platform::win32::FromWide(out);
+  return text::FromWide(out);
 }
 
 }  // namespace

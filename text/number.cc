@@ -1,8 +1,8 @@
-#include "core/text/number.h"
+#include "text/number.h"
 
 #include <limits>
 
-#include "core/text/letters.h"
+#include "text/letters.h"
 
 namespace brevark::text {
 namespace {
