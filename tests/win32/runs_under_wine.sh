@@ -66,9 +66,19 @@ fail() {
 }
 expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
 # registry_value KEY NAME [VIEW]: a value as the registry API gives it, in VIEW (the driver
-# manager's when empty; "$WINE_PRODUCT_VIEW" for the products' 32-bit keys).
+# manager's when empty; "$WINE_PRODUCT_VIEW" for the products' 32-bit keys). A query that
+# fails (an absent value is one) is tried once more, and then said on stderr with Wine's
+# words, so that a failing tool is told from a wrong value.
 registry_value() {
-  wine reg query "$1" /v "$2" ${3:-} 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+  local status=0
+  wine_said wine reg query "$1" /v "$2" ${3:-} || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "reg query $1 /v $2 ${3:-}: exit status $status: $WINE_SAID; trying once more" >&2
+    status=0
+    wine_said wine reg query "$1" /v "$2" ${3:-} || status=$?
+    [ "$status" -eq 0 ] || { echo "reg query $1 /v $2 ${3:-}: exit status $status: $WINE_SAID" >&2; return 0; }
+  fi
+  printf '%s\n' "$WINE_SAID" | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
 }
 done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
 
