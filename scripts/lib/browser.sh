@@ -5,11 +5,11 @@
 _browser() {
   local profile
   profile=$(mktemp -d)
+  local code=0
   chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-sync --disable-breakpad \
     --disable-background-networking --disable-component-update --disable-default-apps \
     --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND' \
-    --user-data-dir="$profile" "$@" 2>"$profile.err"
-  local code=$?
+    --user-data-dir="$profile" "$@" 2>"$profile.err" || code=$?
   # Its complaints about the missing desktop bus are no failure; they are kept for one that is.
   [ "$code" -eq 0 ] || cat "$profile.err" >&2
   rm -rf "$profile" "$profile.err"
