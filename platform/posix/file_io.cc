@@ -3,15 +3,19 @@
 #include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <random>
 #include <vector>
 
+#include "platform/posix/open_without_links.h"
+#include "platform/posix/proved_folders.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
@@ -45,6 +49,25 @@ bool CopyOwnerAndRights(const struct stat& old, int from, int to) {
   const bool copied = acl_set_fd(to, acl) == 0;
   acl_free(acl);
   return copied;
+}
+
+std::mutex& ProvedFoldersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// One for the process, shared by every thread's opens. A forked child starts again from the
+// root (it may become another user), and its lock is free whatever the other threads held.
+ProvedFolders& KeptFolders() {
+  static ProvedFolders folders;
+  static const int watched = ::pthread_atfork(
+      [] { ProvedFoldersMutex().lock(); }, [] { ProvedFoldersMutex().unlock(); },
+      [] {
+        KeptFolders().ForgetAll();
+        ProvedFoldersMutex().unlock();
+      });
+  (void)watched;
+  return folders;
 }
 
 }  // namespace
@@ -87,7 +110,8 @@ int Descriptor::Close() {
   return result;
 }
 
-Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode) {
+Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode,
+                       struct stat* opened) {
   const std::filesystem::path normal = path.lexically_normal();
   if (!normal.is_absolute()) {
     errno = EINVAL;
@@ -98,31 +122,56 @@ Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode
     if (!name.empty()) names.push_back(name.string());
   }
   if (names.empty()) return Descriptor(::open("/", flags | O_CLOEXEC));
-  // Folders on the way are opened as paths only, so search rights suffice, as for open(2).
-  Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  bool shared = false;
-  for (std::size_t i = 0; folder.valid(); ++i) {
-    shared = shared || OthersMayWrite(folder.get());
-    const int no_follow = shared ? O_NOFOLLOW : 0;
-    if (i + 1 < names.size()) {
-      folder = Descriptor(
-          ::openat(folder.get(), names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_follow));
-      continue;
-    }
-    Descriptor fd(::openat(folder.get(), names[i].c_str(),
-                           flags | O_CLOEXEC | O_NONBLOCK | no_follow, mode));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return Descriptor();
-    if (!S_ISREG(info.st_mode) && !((flags & O_DIRECTORY) != 0 && S_ISDIR(info.st_mode))) {
-      errno = EACCES;
-      return Descriptor();
-    }
-    if ((flags & O_NONBLOCK) == 0 && (flags & O_PATH) == 0) {
-      (void)::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    }
-    return fd;
+  // folders[i] is the folder names[i] is looked up in.
+  std::vector<std::string> folders{"/"};
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    folders.push_back((i == 0 ? "" : folders.back()) + "/" + names[i]);
   }
-  return Descriptor();
+  const std::lock_guard<std::mutex> lock(ProvedFoldersMutex());
+  ProvedFolders& proved = KeptFolders();
+  proved.BeginWalk();
+  // The walk starts at the deepest folder on the way that was proved before, else at the root.
+  std::size_t i = folders.size();
+  std::optional<ProvedFolders::Found> start;
+  while (!start && i > 0) start = proved.Find(folders[--i]);
+  int folder = -1;
+  bool shared = false;
+  if (start) {
+    folder = start->fd;
+    shared = start->shared;
+  } else {
+    Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!root.valid() || ::fstat(root.get(), &info) != 0) return Descriptor();
+    shared = OthersMayWrite(info);
+    folder = proved.Keep("/", std::move(root), info);
+  }
+  // Folders nobody else may write: one name at a time, links followed as open(2) does, each
+  // folder kept. Folders on the way are opened as paths only, so search rights suffice.
+  for (; i + 1 < names.size() && !shared; ++i) {
+    Descriptor next(::openat(folder, names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!next.valid() || ::fstat(next.get(), &info) != 0) return Descriptor();
+    shared = OthersMayWrite(info);
+    folder = proved.Keep(folders[i + 1], std::move(next), info);
+  }
+  const int open_flags = flags | O_CLOEXEC | O_NONBLOCK;
+  Descriptor fd(shared ? OpenWithoutLinks(folder, std::span(names).subspan(i), open_flags, mode)
+                       : ::openat(folder, names.back().c_str(), open_flags, mode));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return Descriptor();
+  // O_NONBLOCK stays: it changes nothing for a regular file or a folder.
+  if (!S_ISREG(info.st_mode) && !((flags & O_DIRECTORY) != 0 && S_ISDIR(info.st_mode))) {
+    errno = EACCES;
+    return Descriptor();
+  }
+  if (opened != nullptr) *opened = info;
+  return fd;
+}
+
+void ForgetProvedFolders() {
+  const std::lock_guard<std::mutex> lock(ProvedFoldersMutex());
+  KeptFolders().ForgetAll();
 }
 
 int WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {

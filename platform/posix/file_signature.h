@@ -2,6 +2,8 @@
 // write (size, modification time) both change it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,5 +21,8 @@ struct FileSignature {
 
 // Nothing when there is no file at the path.
 [[nodiscard]] std::optional<FileSignature> SignatureOf(const std::filesystem::path& path);
+// The signature of an open file: of what is read, wherever its name now points.
+[[nodiscard]] std::optional<FileSignature> SignatureOf(int fd);
+[[nodiscard]] FileSignature SignatureOf(const struct stat& info);
 
 }  // namespace brevark::platform::posix

@@ -18,12 +18,16 @@ namespace fs = std::filesystem;
 
 std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
 
+fs::path Joined(fs::path base, const std::vector<std::u16string>& names) {
+  for (const std::u16string& name : names) base /= Utf8(name);
+  return base;
+}
+
 // Walks name by name from base, taking an existing entry whose name matches without
 // regard to case; from the first name that matches nothing, names are taken as written.
 fs::path Resolve(fs::path base, const std::vector<std::u16string>& names) {
   // Most paths are written as they are stored: one look settles those.
-  fs::path written = base;
-  for (const std::u16string& name : names) written /= Utf8(name);
+  fs::path written = Joined(base, names);
   std::error_code ec;
   if (fs::symlink_status(written, ec).type() != fs::file_type::not_found) return written;
   bool exists = true;
@@ -93,23 +97,36 @@ Machine::Machine(const fs::path& root) {
   if (ec) root_ = fs::absolute(root).lexically_normal();
 }
 
-fs::path Machine::HostPath(std::u16string_view windows_path) const {
+bool Machine::Split(std::u16string_view windows_path, fs::path* base,
+                    std::vector<std::u16string>* names) const {
   const std::optional<WindowsPath> path = ParseWindowsPath(windows_path);
-  if (!path) return {};
+  if (!path) return false;
   // Drive, server and share match without regard to case like every other name.
-  std::vector<std::u16string> names;
-  fs::path base;
   if (path->kind == WindowsPath::Kind::kNetwork) {
-    base = root_ / "shares";
-    names = {path->server, path->share};
+    *base = root_ / "shares";
+    *names = {path->server, path->share};
   } else if (path->drive == u'Z') {
-    base = "/";
+    *base = "/";
   } else {
-    base = root_ / "drives";
-    names = {std::u16string(1, static_cast<char16_t>(path->drive | 0x20))};
+    *base = root_ / "drives";
+    *names = {std::u16string(1, static_cast<char16_t>(path->drive | 0x20))};
   }
-  names.insert(names.end(), path->components.begin(), path->components.end());
+  names->insert(names->end(), path->components.begin(), path->components.end());
+  return true;
+}
+
+fs::path Machine::HostPath(std::u16string_view windows_path) const {
+  fs::path base;
+  std::vector<std::u16string> names;
+  if (!Split(windows_path, &base, &names)) return {};
   return Resolve(std::move(base), names);
+}
+
+fs::path Machine::WrittenPath(std::u16string_view windows_path) const {
+  fs::path base;
+  std::vector<std::u16string> names;
+  if (!Split(windows_path, &base, &names)) return {};
+  return Joined(std::move(base), names);
 }
 
 std::u16string Machine::WindowsPathOf(const fs::path& host_path) const {

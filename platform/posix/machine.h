@@ -7,9 +7,11 @@
 // Z: is the host's root, so any host file has a Windows path too.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevark::platform::posix {
 
@@ -30,10 +32,31 @@ class Machine {
   // regard to case. Empty for a path that is not absolute or not valid.
   [[nodiscard]] std::filesystem::path HostPath(std::u16string_view windows_path) const;
 
+  // The host path of a Windows path as it is written, without a look at the disk: where it
+  // names something, HostPath gives the same. A caller that is about to open or examine the
+  // path anyway tries this first and needs HostPath only when it names nothing.
+  [[nodiscard]] std::filesystem::path WrittenPath(std::u16string_view windows_path) const;
+
+  // attempt(host path) on the path as written, and where that names nothing (attempt fails
+  // with errno ENOENT or ENOTDIR) once more on what HostPath finds, if that is another path.
+  // For a path that is not valid, attempt's result on the empty path.
+  template <typename Attempt>
+  auto OnHostPath(std::u16string_view windows_path, Attempt&& attempt) const {
+    const std::filesystem::path written = WrittenPath(windows_path);
+    auto result = attempt(written);
+    if (result || written.empty() || (errno != ENOENT && errno != ENOTDIR)) return result;
+    const std::filesystem::path found = HostPath(windows_path);
+    return found == written ? std::move(result) : attempt(found);
+  }
+
   // The Windows path of a host path (inside drives/ or shares/, else below Z:).
   [[nodiscard]] std::u16string WindowsPathOf(const std::filesystem::path& host_path) const;
 
  private:
+  // Where the path starts on the host and the names below it; false for an invalid path.
+  bool Split(std::u16string_view windows_path, std::filesystem::path* base,
+             std::vector<std::u16string>* names) const;
+
   std::filesystem::path root_;
 };
 

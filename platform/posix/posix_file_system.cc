@@ -68,13 +68,15 @@ int TakePrivately(int folder) {
 }  // namespace
 
 bool PosixFileSystem::Exists(std::u16string_view path) {
-  const auto host = machine_.HostPath(path);
-  return !host.empty() && ::access(host.c_str(), F_OK) == 0;
+  return machine_.OnHostPath(path, [](const std::filesystem::path& host) {
+    return !host.empty() && ::access(host.c_str(), F_OK) == 0;
+  });
 }
 
 bool PosixFileSystem::IsReadable(std::u16string_view path) {
-  const auto host = machine_.HostPath(path);
-  return !host.empty() && ::access(host.c_str(), R_OK) == 0;
+  return machine_.OnHostPath(path, [](const std::filesystem::path& host) {
+    return !host.empty() && ::access(host.c_str(), R_OK) == 0;
+  });
 }
 
 std::uint32_t PosixFileSystem::GetAttributes(std::u16string_view path) {
@@ -190,10 +192,11 @@ AccessGrantResult PosixFileSystem::GrantEveryoneFullControl(std::u16string_view 
       acl_cmp(inherited.get(), inherited_before.get()) == 0) {
     return {0, kErrorSuccess};
   }
-  if (acl_set_fd(fd.get(), access.get()) != 0 ||
-      acl_set_file(opened.c_str(), ACL_TYPE_DEFAULT, inherited.get()) != 0) {
-    return {-244, WindowsErrorFromErrno(errno)};
-  }
+  const bool changed = acl_set_fd(fd.get(), access.get()) == 0 &&
+                       acl_set_file(opened.c_str(), ACL_TYPE_DEFAULT, inherited.get()) == 0;
+  const int error = errno;
+  ForgetProvedFolders();  // the folders below were proved while nobody else could write here
+  if (!changed) return {-244, WindowsErrorFromErrno(error)};
   return {0, kErrorSuccess};
 }
 

@@ -1,28 +1,44 @@
 #include "platform/posix/posix_profile_files.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
 #include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
 
-std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(
+std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(std::u16string_view file) {
+  return machine_.OnHostPath(file, [this](const std::filesystem::path& host_path) {
+    return host_path.empty() ? nullptr : Read(host_path);
+  });
+}
+
+std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
     const std::filesystem::path& host_path) {
-  const std::optional<FileSignature> signature = SignatureOf(host_path);
-  if (!signature) {
-    cache_.erase(host_path.string());
-    return nullptr;
+  std::string key = host_path.string();
+  const auto found = std::find_if(cache_.begin(), cache_.end(),
+                                  [&key](const Cached& cached) { return cached.host_path == key; });
+  if (found != cache_.end()) {
+    if (SignatureOf(host_path) == found->signature) {
+      std::rotate(cache_.begin(), found, found + 1);
+      return cache_.front().document;
+    }
+    cache_.erase(found);
   }
-  if (const auto found = cache_.find(host_path.string());
-      found != cache_.end() && found->second.signature == *signature) {
-    return found->second.document;
-  }
-  const std::optional<std::string> bytes = ReadWholeFile(host_path);
+  struct stat opened {};
+  const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
+  if (!fd.valid()) return nullptr;
+  const std::optional<std::string> bytes = ReadAll(fd.get());
   if (!bytes) return nullptr;
   auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
   // A file changed while it was read is read again next time.
-  if (SignatureOf(host_path) == signature) {
-    cache_[host_path.string()] = Cached{*signature, document};
+  const FileSignature signature = SignatureOf(opened);
+  if (SignatureOf(fd.get()) == signature) {
+    if (cache_.size() == kCachedFiles) cache_.pop_back();
+    cache_.insert(cache_.begin(), Cached{std::move(key), signature, document});
   }
   return document;
 }
@@ -32,16 +48,14 @@ std::u16string PosixProfileFiles::GetString(std::u16string_view section,
                                             std::u16string_view fallback, std::size_t size,
                                             std::u16string_view file) {
   if (size == 0) return {};
-  const std::filesystem::path host_path = machine_.HostPath(file);
-  const auto document = host_path.empty() ? nullptr : Load(host_path);
+  const auto document = Load(file);
   std::optional<std::u16string_view> value;
   if (document) value = document->Find(section, key);
   return std::u16string(value.value_or(fallback).substr(0, size - 1));
 }
 
 std::vector<std::u16string> PosixProfileFiles::SectionNames(std::u16string_view file) {
-  const std::filesystem::path host_path = machine_.HostPath(file);
-  const auto document = host_path.empty() ? nullptr : Load(host_path);
+  const auto document = Load(file);
   return document ? document->SectionNames() : std::vector<std::u16string>();
 }
 
@@ -56,7 +70,7 @@ ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
     SetLastError(WindowsErrorFromErrno(replacement.error()));
     return {false, 0};
   }
-  const auto current = Load(host_path);
+  const auto current = Read(host_path);
   if (!current && SignatureOf(host_path)) {  // there, but unreadable
     SetLastError(kErrorAccessDenied);
     return {false, 0};

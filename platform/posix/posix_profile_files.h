@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/posix/file_signature.h"
 #include "platform/posix/machine.h"
@@ -28,15 +28,22 @@ class PosixProfileFiles final : public ProfileFiles {
 
  private:
   struct Cached {
+    std::string host_path;
     FileSignature signature;
     std::shared_ptr<const ProfileDocument> document;
   };
 
-  // The file's current contents; nothing when there is no readable file.
-  std::shared_ptr<const ProfileDocument> Load(const std::filesystem::path& host_path);
+  // The file's current contents; nothing (errno set) when there is no readable file.
+  std::shared_ptr<const ProfileDocument> Load(std::u16string_view file);
+  std::shared_ptr<const ProfileDocument> Read(const std::filesystem::path& host_path);
+
+  // The files read last, the most recent first: a product's files are read a few times in a
+  // row, the settings file all through a run. Older ones are read again when asked for, so
+  // what is held stays the same however many files a machine has.
+  static constexpr std::size_t kCachedFiles = 16;
 
   const Machine& machine_;
-  std::unordered_map<std::string, Cached> cache_;
+  std::vector<Cached> cache_;
 };
 
 }  // namespace brevark::platform::posix

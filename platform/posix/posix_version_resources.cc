@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace brevark::platform::posix {
 
@@ -58,18 +59,23 @@ PosixVersionResources::PosixVersionResources(const Machine& machine,
 }
 
 int PosixVersionResources::Read(std::u16string_view path, VersionResource* out) {
-  const std::filesystem::path host_path = machine_.HostPath(path);
-  if (host_path.empty()) return kVersionFileMissing;
-  FileByteSource source(host_path);
-  if (!source.is_open()) {
-    return source.open_error() == ENOENT || source.open_error() == ENOTDIR ? kVersionFileMissing
-                                                                          : kVersionNoResource;
+  int open_error = ENOENT;
+  const auto source = machine_.OnHostPath(path, [&open_error](const std::filesystem::path& host) {
+    auto opened = host.empty() ? nullptr : std::make_unique<FileByteSource>(host);
+    if (opened && !opened->is_open()) {
+      open_error = errno = opened->open_error();
+      opened.reset();
+    }
+    return opened;
+  });
+  if (!source) {
+    return open_error == ENOENT || open_error == ENOTDIR ? kVersionFileMissing : kVersionNoResource;
   }
-  if (program_ && source.identity() == *program_) {
+  if (program_ && source->identity() == *program_) {
     *out = program_version_;
     return 0;
   }
-  return ReadPeVersionResource(source, out);
+  return ReadPeVersionResource(*source, out);
 }
 
 }  // namespace brevark::platform::posix
