@@ -49,7 +49,9 @@ void Discovery(benchmark::State& state) {
   }
   state.counters["products"] = static_cast<double>(found);
 }
-BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+// The ratio is of medians of runs taken in turns (scripts/bench interleaves them): the
+// machine's speed drifts over the seconds one size alone takes.
+BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 struct SettingsMachine {
   explicit SettingsMachine(int sections)

@@ -125,6 +125,9 @@ void VersionOfLargeFile(benchmark::State& state) {
 }
 BENCHMARK(VersionOfLargeFile)->Unit(benchmark::kMicrosecond);
 
+constexpr const char* kDiscovery100 = "Discovery/100/repeats:9_median";
+constexpr const char* kDiscovery2000 = "Discovery/2000/repeats:9_median";
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -140,37 +143,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatios() const {
+  // Prints the figures; false when a ratio is over the limit it is held to.
+  [[nodiscard]] bool PrintRatios() const {
+    bool within = true;
     std::cout << "\n";
-    if (times_.count("ProfileLoad/100") != 0 && times_.count("ProfileLoad/1000") != 0) {
-      std::cout << "profile load, 1000 sections / 100 sections: "
-                << times_.at("ProfileLoad/1000") / times_.at("ProfileLoad/100")
-                << " (at most 12)\n";
-    }
+    const auto ratio = [&](const char* what, const std::string& small, const std::string& large,
+                           double limit) {
+      if (times_.count(small) == 0 || times_.count(large) == 0) return;
+      const double value = times_.at(large) / times_.at(small);
+      const bool over = value > limit;
+      std::cout << what << ": " << value << " (at most " << limit << ")"
+                << (over ? "  EXCEEDED" : "") << "\n";
+      within = within && !over;
+    };
+    ratio("profile load, 1000 sections / 100 sections", "ProfileLoad/100", "ProfileLoad/1000", 12);
     if (rates_.count("RegistryParse") != 0) {
       std::cout << "registry export parse: " << rates_.at("RegistryParse") / 1e6
-                << " MB/s (at least 50)\n";
+                << " MB/s (orientation: at least 50)\n";
     }
     if (rates_.count("RegistryEnumerateAppPaths") != 0) {
       std::cout << "App Paths open, enumerate and query after the first parse: "
                 << 1e6 / rates_.at("RegistryEnumerateAppPaths") << " us per key\n";
     }
-    const auto ratio = [&](const char* what, const std::string& small, const std::string& large,
-                           const char* limit) {
-      if (times_.count(small) != 0 && times_.count(large) != 0) {
-        std::cout << what << ": " << times_.at(large) / times_.at(small) << " (" << limit << ")\n";
-      }
-    };
-    ratio("discovery, 2000 App Paths entries / 100", "Discovery/100", "Discovery/2000", "at most 20");
-    if (times_.count("Discovery/2000") != 0) {
-      std::cout << "discovery of 2000 entries: " << times_.at("Discovery/2000")
-                << " ms (orientation: under 300)\n";
+    ratio("discovery, 2000 App Paths entries / 100 (medians)", kDiscovery100, kDiscovery2000, 20);
+    if (times_.count(kDiscovery2000) != 0) {
+      std::cout << "discovery of 2000 entries: " << times_.at(kDiscovery2000) << " ms, "
+                << times_.at(kDiscovery2000) * 1000 / 2000
+                << " us per entry (orientation: under 300 ms)\n";
     }
-    ratio("settings load, 1000 sections / 100", "SettingsLoad/100", "SettingsLoad/1000", "at most 12");
-    ratio("settings save, 1000 sections / 100", "SettingsSave/100", "SettingsSave/1000", "at most 12");
+    ratio("settings load, 1000 sections / 100", "SettingsLoad/100", "SettingsLoad/1000", 12);
+    ratio("settings save, 1000 sections / 100", "SettingsSave/100", "SettingsSave/1000", 12);
     ratio("fleet summary, 10000 reports / 1000 (medians)", "FleetSummary/1000/repeats:7_median",
-          "FleetSummary/10000/repeats:7_median",
-          "at most 11");
+          "FleetSummary/10000/repeats:7_median", 11);
     if (times_.count("FleetSummary/10000/repeats:7_median") != 0) {
       std::cout << "fleet summary of 10000 reports: " << times_.at("FleetSummary/10000/repeats:7_median")
                 << " ms (under 2000)\n";
@@ -178,6 +182,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (bytes_read_ > 0) {
       std::cout << "version resource of a 50 MB file: " << bytes_read_ << " bytes read\n";
     }
+    return within;
   }
 
  private:
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  const bool within = reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return within ? 0 : 1;
 }

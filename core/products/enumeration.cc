@@ -192,6 +192,8 @@ int EnumerateProducts(platform::Ports& ports, std::vector<tagProductsEx>* list,
     }
     ports.registry.CloseKey(key);
   }
+  // At most one record per entry: the list is allocated once and no record is copied as it grows.
+  list->reserve(list->size() + names.size());
   for (const std::u16string& name : names) {
     tagProductsEx record{};
     if (const auto reason = Examine(ports, name, record)) {

@@ -148,8 +148,9 @@ struct PhysicalLine {
   std::u16string ending;
 };
 
-std::vector<PhysicalLine> SplitPhysicalLines(std::u16string_view text) {
-  std::vector<PhysicalLine> lines;
+// Each line of text and the line ending after it (CR LF, LF, CR or none), as views.
+std::vector<std::pair<std::u16string_view, std::u16string_view>> LineViews(std::u16string_view text) {
+  std::vector<std::pair<std::u16string_view, std::u16string_view>> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
@@ -157,9 +158,16 @@ std::vector<PhysicalLine> SplitPhysicalLines(std::u16string_view text) {
     std::size_t next = end;
     if (next < text.size() && text[next] == u'\r') ++next;
     if (next < text.size() && text[next] == u'\n') ++next;
-    lines.push_back({std::u16string(text.substr(start, end - start)),
-                     std::u16string(text.substr(end, next - end))});
+    lines.emplace_back(text.substr(start, end - start), text.substr(end, next - end));
     start = next;
+  }
+  return lines;
+}
+
+std::vector<PhysicalLine> SplitPhysicalLines(std::u16string_view text) {
+  std::vector<PhysicalLine> lines;
+  for (const auto& [line, ending] : LineViews(text)) {
+    lines.push_back({std::u16string(line), std::u16string(ending)});
   }
   return lines;
 }
@@ -232,10 +240,10 @@ bool CanHold(RegEncoding encoding, std::u16string_view text) {
 }
 
 std::vector<RegLine> SplitRegLines(std::u16string_view text) {
-  const std::vector<PhysicalLine> physical = SplitPhysicalLines(text);
+  const auto physical = LineViews(text);
   std::vector<RegLine> lines;
   for (std::size_t i = 0; i < physical.size(); ++i) {
-    RegLine line{physical[i].text, i, i};
+    RegLine line{std::u16string(physical[i].first), i, i};
     const std::u16string_view head = TrimView(line.text);
     const bool continues = !head.empty() && head[0] != u'[' && head[0] != u';';
     while (continues && line.last_line + 1 < physical.size()) {
@@ -243,10 +251,10 @@ std::vector<RegLine> SplitRegLines(std::u16string_view text) {
       while (!current.empty() && text::IsWhiteSpace(current.back())) current.remove_suffix(1);
       if (current.empty() || current.back() != u'\\') break;
       // A blank line or a section header always starts a statement of its own.
-      const std::u16string_view next = TrimView(physical[line.last_line + 1].text);
+      const std::u16string_view next = TrimView(physical[line.last_line + 1].first);
       if (next.empty() || next[0] == u'[') break;
       line.text.resize(current.size() - 1);
-      line.text += TrimView(physical[++line.last_line].text);
+      line.text += TrimView(physical[++line.last_line].first);
     }
     i = line.last_line;
     lines.push_back(std::move(line));

@@ -56,16 +56,13 @@ std::mutex& ProvedFoldersMutex() {
   return mutex;
 }
 
-// One for the process, shared by every thread's opens. A forked child starts again from the
-// root (it may become another user), and its lock is free whatever the other threads held.
+// One for the process, shared by every thread's opens. A forked child finds the lock free,
+// whatever another thread held when it forked.
 ProvedFolders& KeptFolders() {
   static ProvedFolders folders;
-  static const int watched = ::pthread_atfork(
-      [] { ProvedFoldersMutex().lock(); }, [] { ProvedFoldersMutex().unlock(); },
-      [] {
-        KeptFolders().ForgetAll();
-        ProvedFoldersMutex().unlock();
-      });
+  static const int watched = ::pthread_atfork([] { ProvedFoldersMutex().lock(); },
+                                              [] { ProvedFoldersMutex().unlock(); },
+                                              [] { ProvedFoldersMutex().unlock(); });
   (void)watched;
   return folders;
 }

@@ -18,10 +18,4 @@ std::optional<FileSignature> SignatureOf(const std::filesystem::path& path) {
   return SignatureOf(info);
 }
 
-std::optional<FileSignature> SignatureOf(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::nullopt;
-  return SignatureOf(info);
-}
-
 }  // namespace brevark::platform::posix

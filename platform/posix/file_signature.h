@@ -21,8 +21,7 @@ struct FileSignature {
 
 // Nothing when there is no file at the path.
 [[nodiscard]] std::optional<FileSignature> SignatureOf(const std::filesystem::path& path);
-// The signature of an open file: of what is read, wherever its name now points.
-[[nodiscard]] std::optional<FileSignature> SignatureOf(int fd);
+// The signature of what an open file's fstat gave.
 [[nodiscard]] FileSignature SignatureOf(const struct stat& info);
 
 }  // namespace brevark::platform::posix

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -37,8 +38,14 @@ int OpenNameByName(int folder, std::span<const std::string> names, int flags, mo
   Descriptor current;
   int at = folder;
   for (const std::string& name : names.first(names.size() - 1)) {
-    current = Descriptor(::openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!current.valid()) return -1;
+    // Without O_DIRECTORY, so that a link is told from a file as the kernel's walk tells it.
+    current = Descriptor(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!current.valid() || ::fstat(current.get(), &info) != 0) return -1;
+    if (!S_ISDIR(info.st_mode)) {
+      errno = S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
+      return -1;
+    }
     at = current.get();
   }
   return ::openat(at, names.back().c_str(), flags | O_NOFOLLOW, mode);

@@ -34,12 +34,10 @@ std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
   const std::optional<std::string> bytes = ReadAll(fd.get());
   if (!bytes) return nullptr;
   auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
-  // A file changed while it was read is read again next time.
-  const FileSignature signature = SignatureOf(opened);
-  if (SignatureOf(fd.get()) == signature) {
-    if (cache_.size() == kCachedFiles) cache_.pop_back();
-    cache_.insert(cache_.begin(), Cached{std::move(key), signature, document});
-  }
+  // Kept with the signature from before the read: a file changed while it was read no longer
+  // has it, so the next call reads it again.
+  if (cache_.size() == kCachedFiles) cache_.pop_back();
+  cache_.insert(cache_.begin(), Cached{std::move(key), SignatureOf(opened), document});
   return document;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -28,15 +29,23 @@ FileByteSource::~FileByteSource() {
 
 bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return false;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
+  if (offset < block_offset_ || offset + out.size() > block_offset_ + block_.size()) {
+    constexpr std::uint64_t kBlock = 4096;
+    block_.resize(static_cast<std::size_t>(std::min(std::max<std::uint64_t>(out.size(), kBlock), size_ - offset)));
+    block_offset_ = offset;
+    std::size_t done = 0;
+    while (done < block_.size()) {
+      const ssize_t got = ::pread(fd_, block_.data() + done, block_.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    bytes_read_ += done;
+    block_.resize(done);  // a file cut short since it was opened
+    if (done < out.size()) return false;
   }
-  bytes_read_ += done;
+  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(offset - block_offset_), out.size(), out.begin());
   return true;
 }
 

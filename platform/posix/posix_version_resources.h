@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/posix/machine.h"
 #include "platform/common/pe_version_reader.h"
@@ -12,7 +13,9 @@
 
 namespace brevark::platform::posix {
 
-// Reads a file by ranges (pread), counting what it read.
+// Reads a file by ranges, counting what it read. A version resource is found with a few dozen
+// small reads close together, so each read from the file takes a block of 4 KiB (or what is
+// asked, if more) and the reads that fall inside it are answered from it.
 class FileByteSource final : public ByteSource {
  public:
   explicit FileByteSource(const std::filesystem::path& path);
@@ -34,6 +37,8 @@ class FileByteSource final : public ByteSource {
   std::pair<std::uint64_t, std::uint64_t> identity_;  // device, inode
   std::uint64_t size_ = 0;
   std::uint64_t bytes_read_ = 0;
+  std::vector<std::uint8_t> block_;
+  std::uint64_t block_offset_ = 0;
 };
 
 struct ProgramVersion {
