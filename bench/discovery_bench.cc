@@ -51,7 +51,7 @@ void Discovery(benchmark::State& state) {
 }
 // The ratio is of medians of runs taken in turns (scripts/bench interleaves them): the
 // machine's speed drifts over the seconds one size alone takes.
-BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(0.05)->Repetitions(25)->ReportAggregatesOnly(true);
 
 struct SettingsMachine {
   explicit SettingsMachine(int sections)

@@ -125,8 +125,8 @@ void VersionOfLargeFile(benchmark::State& state) {
 }
 BENCHMARK(VersionOfLargeFile)->Unit(benchmark::kMicrosecond);
 
-constexpr const char* kDiscovery100 = "Discovery/100/repeats:9_median";
-constexpr const char* kDiscovery2000 = "Discovery/2000/repeats:9_median";
+constexpr const char* kDiscovery100 = "Discovery/100/min_time:0.050/repeats:25_median";
+constexpr const char* kDiscovery2000 = "Discovery/2000/min_time:0.050/repeats:25_median";
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

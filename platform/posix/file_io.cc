@@ -56,13 +56,16 @@ std::mutex& ProvedFoldersMutex() {
   return mutex;
 }
 
-// One for the process, shared by every thread's opens. A forked child finds the lock free,
-// whatever another thread held when it forked.
+// One for the process, shared by every thread's opens. A forked child starts again from the
+// root, as it may become another user, and finds the lock free whatever another thread held.
 ProvedFolders& KeptFolders() {
   static ProvedFolders folders;
   static const int watched = ::pthread_atfork([] { ProvedFoldersMutex().lock(); },
                                               [] { ProvedFoldersMutex().unlock(); },
-                                              [] { ProvedFoldersMutex().unlock(); });
+                                              [] {
+                                                KeptFolders().ForgetAll();
+                                                ProvedFoldersMutex().unlock();
+                                              });
   (void)watched;
   return folders;
 }
@@ -126,7 +129,6 @@ Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode
   }
   const std::lock_guard<std::mutex> lock(ProvedFoldersMutex());
   ProvedFolders& proved = KeptFolders();
-  proved.BeginWalk();
   // The walk starts at the deepest folder on the way that was proved before, else at the root.
   std::size_t i = folders.size();
   std::optional<ProvedFolders::Found> start;
@@ -195,9 +197,10 @@ int WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  const Descriptor fd = OpenGuarded(path, O_RDONLY);
+  struct stat opened {};
+  const Descriptor fd = OpenGuarded(path, O_RDONLY, 0, &opened);
   if (!fd.valid()) return std::nullopt;
-  return ReadAll(fd.get());
+  return ReadAll(fd.get(), opened.st_size);
 }
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
@@ -214,7 +217,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
-std::optional<std::string> ReadAll(int fd) {
+std::optional<std::string> ReadAll(int fd, std::optional<off_t> size) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
@@ -223,6 +226,9 @@ std::optional<std::string> ReadAll(int fd) {
     if (got < 0) return std::nullopt;
     if (got == 0) return bytes;
     bytes.append(chunk, static_cast<std::size_t>(got));
+    if (size && static_cast<off_t>(bytes.size()) == *size && static_cast<std::size_t>(got) < sizeof chunk) {
+      return bytes;
+    }
   }
 }
 

@@ -55,8 +55,10 @@ void ForgetProvedFolders();
 
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// What is left to read of an open file; nothing when a read fails.
-[[nodiscard]] std::optional<std::string> ReadAll(int fd);
+// What is left to read of an open file; nothing when a read fails. size, the size fstat gave
+// for a file read from its start, ends the reading at a short read that stops there (a small
+// file in one read) instead of asking once more for its end.
+[[nodiscard]] std::optional<std::string> ReadAll(int fd, std::optional<off_t> size = std::nullopt);
 
 // Writes every byte from offset on; false (errno set) when a write fails.
 [[nodiscard]] bool WriteAllAt(int fd, std::string_view bytes, off_t offset);

@@ -18,9 +18,14 @@ namespace fs = std::filesystem;
 
 std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
 
-fs::path Joined(fs::path base, const std::vector<std::u16string>& names) {
-  for (const std::u16string& name : names) base /= Utf8(name);
-  return base;
+// One path made at once: appending name by name parses the path again each time.
+fs::path Joined(const fs::path& base, const std::vector<std::u16string>& names) {
+  std::string joined = base.string();
+  for (const std::u16string& name : names) {
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += Utf8(name);
+  }
+  return fs::path(std::move(joined));
 }
 
 // Walks name by name from base, taking an existing entry whose name matches without
@@ -126,7 +131,7 @@ fs::path Machine::WrittenPath(std::u16string_view windows_path) const {
   fs::path base;
   std::vector<std::u16string> names;
   if (!Split(windows_path, &base, &names)) return {};
-  return Joined(std::move(base), names);
+  return Joined(base, names);
 }
 
 std::u16string Machine::WindowsPathOf(const fs::path& host_path) const {

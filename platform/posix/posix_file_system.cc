@@ -67,15 +67,17 @@ int TakePrivately(int folder) {
 
 }  // namespace
 
+// With the rights this process opens files with (AT_EACCESS): the same answer as access(2)
+// for a program that is not set-user-ID, without the kernel making credentials for the call.
 bool PosixFileSystem::Exists(std::u16string_view path) {
   return machine_.OnHostPath(path, [](const std::filesystem::path& host) {
-    return !host.empty() && ::access(host.c_str(), F_OK) == 0;
+    return !host.empty() && ::faccessat(AT_FDCWD, host.c_str(), F_OK, AT_EACCESS) == 0;
   });
 }
 
 bool PosixFileSystem::IsReadable(std::u16string_view path) {
   return machine_.OnHostPath(path, [](const std::filesystem::path& host) {
-    return !host.empty() && ::access(host.c_str(), R_OK) == 0;
+    return !host.empty() && ::faccessat(AT_FDCWD, host.c_str(), R_OK, AT_EACCESS) == 0;
   });
 }
 

@@ -31,7 +31,7 @@ std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
   struct stat opened {};
   const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
   if (!fd.valid()) return nullptr;
-  const std::optional<std::string> bytes = ReadAll(fd.get());
+  const std::optional<std::string> bytes = ReadAll(fd.get(), opened.st_size);
   if (!bytes) return nullptr;
   auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
   // Kept with the signature from before the read: a file changed while it was read no longer

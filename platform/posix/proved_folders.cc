@@ -1,16 +1,7 @@
 #include "platform/posix/proved_folders.h"
 
-#include <unistd.h>
 
 namespace brevark::platform::posix {
-
-ProvedFolders::ProvedFolders() : user_(::geteuid()) {}
-
-void ProvedFolders::BeginWalk() {
-  if (user_ == ::geteuid()) return;
-  ForgetAll();
-  user_ = ::geteuid();
-}
 
 std::optional<ProvedFolders::Found> ProvedFolders::Find(const std::string& path) {
   const auto found = kept_.find(path);

@@ -5,8 +5,8 @@
 // this user and root can rename, replace or link anything on its way. One look at its path
 // (lstat, no link followed at the end) before each use tells whether it is still the folder
 // that was proved there, and gives its own rights afresh. A few dozen are kept, the least
-// recently used closed first. Under another effective user the walk starts again from the
-// root: what was proved held for the old user's rights.
+// recently used closed first. What was proved holds for this process's user: a process that
+// becomes another user forks first (the child forgets everything) or calls ForgetAll.
 #pragma once
 
 #include <sys/stat.h>
@@ -31,11 +31,6 @@ class ProvedFolders {
     bool shared;  // another user may write the folder itself
   };
 
-  ProvedFolders();
-
-  // Starts a walk: forgets everything when the effective user changed.
-  void BeginWalk();
-
   // The folder kept for path, if it is still there; a moved or removed one is forgotten.
   [[nodiscard]] std::optional<Found> Find(const std::string& path);
 
@@ -55,7 +50,6 @@ class ProvedFolders {
 
   std::unordered_map<std::string, Kept> kept_;
   std::list<std::string> by_use_;  // the most recently used first
-  uid_t user_;
 };
 
 }  // namespace brevark::platform::posix

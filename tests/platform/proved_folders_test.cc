@@ -47,7 +47,6 @@ TEST(ProvedFoldersTest, AKeptFolderServesOnlyWhileItsPathLeadsToIt) {
   ProvedFolders folders;
   struct stat info {};
   const int fd = folders.Keep(kept.string(), OpenFolder(kept, &info), info);
-  folders.BeginWalk();
   const auto found = folders.Find(kept.string());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->fd, fd);
