@@ -6,7 +6,8 @@
 // (lstat, no link followed at the end) before each use tells whether it is still the folder
 // that was proved there, and gives its own rights afresh. A few dozen are kept, the least
 // recently used closed first. What was proved holds for this process's user: a process that
-// becomes another user forks first (the child forgets everything) or calls ForgetAll.
+// becomes another user forks first (the child forgets everything) or calls
+// ForgetProvedFolders.
 #pragma once
 
 #include <sys/stat.h>
