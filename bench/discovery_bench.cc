@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/app/brevark_app.h"
+#include "core/log/folders.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
 #include "text/codepage.h"
@@ -72,8 +73,11 @@ struct SettingsMachine {
   void SaveAll();
 };
 
-// The file with every setting of the list, in one write of the profile layer.
+// The file with every setting of the list, in one write of the profile layer, in the folder
+// a save makes (so a load measured first finds the file too).
 void SettingsMachine::SaveAll() {
+  const std::u16string path = settings::GetConnectSettingPath(ports.system);
+  (void)log::CreateFolderTree(ports.files, std::u16string_view(path).substr(0, path.rfind(u'\\')));
   std::vector<platform::ProfileEntry> entries{{u"Settings", u"Count", text::Format(u"%d", {list.size()})}};
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::u16string section = text::Format(u"Setting_%d", {i});
@@ -82,7 +86,7 @@ void SettingsMachine::SaveAll() {
     entries.push_back({section, u"Driver", list[i].driver()});
     entries.push_back({section, u"Protocol", list[i].protocol()});
   }
-  (void)ports.profiles.WriteStrings(settings::GetConnectSettingPath(ports.system), entries);
+  (void)ports.profiles.WriteStrings(path, entries);
 }
 
 // A run's save: one setting's driver changes (the last one's, back and forth).
