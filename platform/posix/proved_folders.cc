@@ -1,6 +1,5 @@
 #include "platform/posix/proved_folders.h"
 
-
 namespace brevark::platform::posix {
 
 std::optional<ProvedFolders::Found> ProvedFolders::Find(const std::string& path) {
@@ -9,8 +8,7 @@ std::optional<ProvedFolders::Found> ProvedFolders::Find(const std::string& path)
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
       info.st_dev != found->second.device || info.st_ino != found->second.inode) {
-    by_use_.erase(found->second.use);
-    kept_.erase(found);
+    Forget(found);
     return std::nullopt;
   }
   by_use_.splice(by_use_.begin(), by_use_, found->second.use);
@@ -18,19 +16,18 @@ std::optional<ProvedFolders::Found> ProvedFolders::Find(const std::string& path)
 }
 
 int ProvedFolders::Keep(const std::string& path, Descriptor folder, const struct stat& info) {
-  if (const auto old = kept_.find(path); old != kept_.end()) {
-    by_use_.erase(old->second.use);
-    kept_.erase(old);
-  }
+  if (const auto old = kept_.find(path); old != kept_.end()) Forget(old);
   // The folder in use is never the oldest: it was found or kept just before.
-  while (kept_.size() >= kCapacity) {
-    kept_.erase(by_use_.back());
-    by_use_.pop_back();
-  }
+  while (kept_.size() >= kCapacity) Forget(kept_.find(by_use_.back()));
   by_use_.push_front(path);
   const int fd = folder.get();
   kept_.emplace(path, Kept{std::move(folder), info.st_dev, info.st_ino, by_use_.begin()});
   return fd;
+}
+
+void ProvedFolders::Forget(std::unordered_map<std::string, Kept>::iterator kept) {
+  by_use_.erase(kept->second.use);
+  kept_.erase(kept);
 }
 
 void ProvedFolders::ForgetAll() {

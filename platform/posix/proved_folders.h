@@ -49,6 +49,8 @@ class ProvedFolders {
     std::list<std::string>::iterator use;
   };
 
+  void Forget(std::unordered_map<std::string, Kept>::iterator kept);
+
   std::unordered_map<std::string, Kept> kept_;
   std::list<std::string> by_use_;  // the most recently used first
 };
