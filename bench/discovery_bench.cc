@@ -10,6 +10,7 @@
 #include "text/codepage.h"
 #include "text/format.h"
 #include "platform/posix/posix_platform.h"
+#include "bench/cold_caches.h"
 #include "bench/discovery_machine.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,7 +30,10 @@ std::filesystem::path DiscoveryMachine(int entries) {
 }
 
 // A start's discovery: the registry parsed, every entry examined. Both machines are made,
-// and on disk, before either is timed.
+// and on disk, before either is timed. Each run starts with the processor's caches cleared,
+// as a start does: run after run in warm caches, the small machine's whole working set stays
+// cached between runs and the large one's does not, which measured the caches' size (the
+// ratio 21.6 of a loop of warm runs against 19.3 with the caches cleared), not the discovery.
 void Discovery(benchmark::State& state) {
   static const bool made = [] {
     (void)DiscoveryMachine(100);
@@ -41,6 +45,9 @@ void Discovery(benchmark::State& state) {
   const auto root = DiscoveryMachine(static_cast<int>(state.range(0)));
   std::size_t found = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    bench::ClearCpuCaches();
+    state.ResumeTiming();
     platform::posix::PosixPlatform platform(platform::posix::Machine(root), {});
     platform::Ports ports = platform.ports();
     std::vector<products::tagProductsEx> list;

@@ -165,7 +165,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::cout << "App Paths open, enumerate and query after the first parse: "
                 << 1e6 / rates_.at("RegistryEnumerateAppPaths") << " us per key\n";
     }
-    ratio("discovery, 2000 App Paths entries / 100 (medians)", kDiscovery100, kDiscovery2000, 20);
+    ratio("discovery, 2000 App Paths entries / 100 (medians, each run from cleared caches)", kDiscovery100, kDiscovery2000, 20);
     if (times_.count(kDiscovery2000) != 0) {
       std::cout << "discovery of 2000 entries: " << times_.at(kDiscovery2000) << " ms, "
                 << times_.at(kDiscovery2000) * 1000 / 2000
