@@ -4,6 +4,7 @@
 #include <acl/libacl.h>
 #include <gtest/gtest.h>
 #include <sys/acl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,9 +111,9 @@ TEST_F(LogFileTest, SkipsALineWhileAnotherProcessHoldsTheFile) {
 TEST_F(LogFileTest, OpensTheFolderWithTheDesktopOpener) {
   const auto bin = dir_.path() / "bin";
   const auto seen = dir_.path() / "opened";
-  // Written aside and moved, so that the file is there only once it is whole.
-  testing::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen.string() + ".part' && mv '" +
-                                           seen.string() + ".part' '" + seen.string() + "'\n");
+  // A FIFO: the test's read of it ends once the opener has written the path and ended.
+  ASSERT_EQ(::mkfifo(seen.c_str(), 0600), 0);
+  testing::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen.string() + "'\n");
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
@@ -119,8 +121,10 @@ TEST_F(LogFileTest, OpensTheFolderWithTheDesktopOpener) {
   log.OpenFolder(window_);  // not prepared: no path, nothing happens
   ASSERT_TRUE(log.Prepare(window_));
   log.OpenFolder(window_);
-  for (int i = 0; i < 100 && !std::filesystem::exists(seen); ++i) ::usleep(20000);
-  EXPECT_EQ(ReadFile(seen), std::filesystem::canonical(LogFolder()).string());
+  {
+    const testing::HangGuard guard("the desktop opener's start");
+    EXPECT_EQ(ReadFile(seen), std::filesystem::canonical(LogFolder()).string());
+  }
   EXPECT_TRUE(window_.messages.empty());
 
   ::setenv("PATH", (dir_.path() / "nothing").c_str(), 1);  // no opener at all

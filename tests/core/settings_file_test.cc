@@ -3,15 +3,10 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include <chrono>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "text/codepage.h"
 #include "text/format.h"
@@ -19,6 +14,7 @@
 #include "tests/support/held_file.h"
 #ifndef _WIN32
 #include "tests/support/other_user.h"
+#include "tests/support/system_call_kill.h"
 #endif
 #include "tests/support/test_app.h"
 
@@ -39,6 +35,29 @@ std::vector<std::u16string> Rows(const std::vector<CSQLConnectSetting>& list) {
   }
   return rows;
 }
+
+// The real profile layer, counting the values read through it.
+class CountedProfiles : public platform::ProfileFiles {
+ public:
+  explicit CountedProfiles(platform::ProfileFiles& real) : real_(real) {}
+  std::u16string GetString(std::u16string_view section, std::u16string_view key,
+                           std::u16string_view fallback, std::size_t size,
+                           std::u16string_view file) override {
+    ++reads;
+    return real_.GetString(section, key, fallback, size, file);
+  }
+  std::vector<std::u16string> SectionNames(std::u16string_view file) override {
+    return real_.SectionNames(file);
+  }
+  platform::ProfileWriteResult WriteStrings(std::u16string_view file,
+                                            std::span<const platform::ProfileEntry> entries) override {
+    return real_.WriteStrings(file, entries);
+  }
+  long reads = 0;
+
+ private:
+  platform::ProfileFiles& real_;
+};
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -70,9 +89,15 @@ TEST_F(SettingsFileTest, CountIsReadAsTheRuntimeReadsANumber) {
   };
   for (const auto& [count, expected] : cases) {
     Write(u"[Settings]\r\nCount=" + count + u"\r\n" + sections);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Load(false).size(), expected) << text::ToUtf8(count);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    CountedProfiles counted(machine_.ports().profiles);
+    platform::Ports& real = machine_.ports();
+    platform::Ports ports{real.registry, counted, real.files, real.versions, real.system,
+                          real.shell, real.log, real.odbc, real.run_lock};
+    std::vector<CSQLConnectSetting> list;
+    EXPECT_EQ(LoadConnectSettingsRaw(ports, list), 0);
+    EXPECT_EQ(list.size(), expected) << text::ToUtf8(count);
+    // Count and the four keys of each section the file holds, whatever Count claims.
+    EXPECT_LE(counted.reads, 1 + 4 * 4) << text::ToUtf8(count);
   }
 }
 
@@ -270,38 +295,36 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 }
 
-// A save killed at any moment leaves the old file or the new one.
+// A save killed at any of its system calls leaves the old file or the new one.
 TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs fork; on Windows ReplaceFileW makes the replacement whole";
 #else
   std::u16string sections;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 20; ++i) {
     sections += text::Format(u"[Setting_%d]\r\nSQLServer=OLD%d\r\nSQLInstance=I\r\nDriver=SQL Server\r\n", {i, i});
   }
-  Write(u"[Settings]\r\nCount=200\r\n" + sections);
+  Write(u"[Settings]\r\nCount=20\r\n" + sections);
   const std::string old_bytes = ReadFile(machine_.Host(kPath));
-  const CSQLConnectSetting changed = WithDriver(u"OLD199", u"I", u"ODBC Driver 17 for SQL Server");
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), changed), 0);
+  const CSQLConnectSetting changed = WithDriver(u"OLD19", u"I", u"ODBC Driver 17 for SQL Server");
+  const auto save = [&] {
+    if (SaveConnectSetting(machine_.ports(), changed) != 0) ::_exit(3);
+  };
+  const long calls = testing::RunStepKilledAtCall(save, 0).calls;
   const std::string new_bytes = ReadFile(machine_.Host(kPath));
   ASSERT_NE(new_bytes, old_bytes);
-  std::mt19937 random(1122);
-  for (int round = 0; round < 40; ++round) {
+  ASSERT_GT(calls, 5);
+  for (long n = 1; n <= calls; ++n) {
     WriteFile(machine_.Host(kPath), old_bytes);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      for (;;) (void)SaveConnectSetting(machine_.ports(), changed);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    // The last call is the child's exit, which a save that makes one call fewer never enters.
+    ASSERT_TRUE(testing::RunStepKilledAtCall(save, n).killed || n == calls) << "call " << n << " of " << calls;
     const std::string now = ReadFile(machine_.Host(kPath));
-    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed after round " << round;
+    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed when killed at call " << n << " of " << calls;
   }
 #endif
 }
 
-// The copy kept before a save is whole or absent whenever the run is killed: an undo takes
+// The copy kept before a save is whole or absent wherever the run is killed: an undo takes
 // the oldest copy as the file before Brevark, so a cut one would be believed.
 TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
 #ifdef _WIN32
@@ -310,28 +333,28 @@ TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
   std::string big;
   for (int i = 0; big.size() < (1 << 20); ++i) big += "[Setting_" + std::to_string(i) + "]\r\nSQLServer=S\r\n";
   WriteFile(machine_.Host(u"C:\\source.ini"), big);
-  std::mt19937 random(2211);
-  for (int round = 0; round < 20; ++round) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      for (int n = 0;; ++n) {
-        if (!machine_.ports().files.CopyNewFile(u"C:\\source.ini", text::Format(u"C:\\copy-%d-%d.ini", {round, n}))) ::_exit(3);
+  const auto copy_to = [&](long n) {
+    return [&, n] {
+      if (!machine_.ports().files.CopyNewFile(u"C:\\source.ini", text::Format(u"C:\\copy-%d.ini", {static_cast<int>(n)}))) {
+        ::_exit(3);
       }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 140));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "a copy failed";
+    };
+  };
+  const long calls = testing::RunStepKilledAtCall(copy_to(0), 0).calls;
+  ASSERT_GT(calls, 5);
+  for (long n = 1; n <= calls; ++n) {
+    ASSERT_TRUE(testing::RunStepKilledAtCall(copy_to(n), n).killed || n == calls) << "call " << n << " of " << calls;
   }
-  int copies = 0;
+  std::set<std::string> copies;
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(u"C:\\"))) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with("copy-")) continue;
-    ++copies;
+    copies.insert(name);
     ASSERT_EQ(std::filesystem::file_size(entry.path()), big.size()) << name << " is cut";
   }
-  EXPECT_GT(copies, 0);
+  // The copy that ran to its end, and the one killed only at the exit after it.
+  EXPECT_EQ(copies.count("copy-0.ini"), 1u);
+  EXPECT_EQ(copies.count("copy-" + std::to_string(calls) + ".ini"), 1u);
 #endif
 }
 

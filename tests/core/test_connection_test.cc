@@ -8,7 +8,6 @@
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/products/fixed_text.h"
 #include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_app.h"
 
 namespace brevark::connect {
@@ -191,20 +191,20 @@ TEST_F(TestConnectionTest, AnUnreachableServerFailsInBoundedTime) {
   const std::string closed_port = std::to_string(ntohs(closed_address.sin_port));
   ::close(closed);  // bound once, now nobody listens there
 
-  // A closed port is refused at once; a server that never answers is given up after the
-  // login time-out that every attempt sets, also without the tests' libpq time-out.
+  // A closed port is refused; a server that never answers is given up by the login
+  // time-out that every attempt sets (the driver says its time-out expired), also without
+  // the tests' libpq time-out. Without one, the attempt would wait for ever.
   const char* libpq_timeout = std::getenv("PGCONNECT_TIMEOUT");
   const std::string kept_timeout = libpq_timeout != nullptr ? libpq_timeout : "";
   ::unsetenv("PGCONNECT_TIMEOUT");
-  for (const auto& [port, bound] : {std::pair{closed_port, std::chrono::seconds(5)},
-                                    std::pair{silent_port, std::chrono::seconds(platform::kLoginTimeoutSeconds + 2)}}) {
+  for (const std::string& port : {closed_port, silent_port}) {
     ::setenv("PGPORT", port.c_str(), 1);
-    const auto start = std::chrono::steady_clock::now();
+    const testing::HangGuard guard("a test connection to port " + port);
     EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
                              Product(u"127.0.0.1", true)),
               0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, bound) << port;
   }
+  EXPECT_NE(LogText().find("timeout expired"), std::string::npos);
   if (!kept_timeout.empty()) ::setenv("PGCONNECT_TIMEOUT", kept_timeout.c_str(), 1);
   ::setenv("PGPORT", real_port.c_str(), 1);
   ::close(listener);

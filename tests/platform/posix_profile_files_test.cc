@@ -1,17 +1,13 @@
 #include "platform/posix/posix_profile_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "text/codepage.h"
 #include "text/format.h"
+#include "tests/support/system_call_kill.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
@@ -73,7 +69,7 @@ TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
   EXPECT_EQ(no_folder.failed_entry, 1u);  // staged, but the file could not be replaced
 }
 
-// A writer killed at any moment leaves the file as it was or as it was to become.
+// A writer killed at any of its system calls leaves the file as it was or as it was to become.
 TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
   std::vector<ProfileEntry> to_a, to_b;
   std::u16string initial_text = u"; kept\r\n";
@@ -87,26 +83,25 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
   }
   const std::string initial = text::ToCp932(initial_text);
   std::set<std::string> valid = {initial};
+  ProfileDocument doc = ProfileDocument::Parse(initial);
   for (const auto* entries : {&to_a, &to_b}) {
-    ProfileDocument doc = ProfileDocument::Parse(initial);
     for (const ProfileEntry& e : *entries) ASSERT_TRUE(doc.Set(e.section, e.key, e.value));
     valid.insert(doc.Serialize());
   }
+  // Two writes, so that a kill also lands between them and in the second's replacement of
+  // a file that an earlier write of the same process made.
+  const auto write_twice = [this, &to_a, &to_b] {
+    PosixProfileFiles writer(machine_);
+    if (!writer.WriteStrings(kFile, to_a).written || !writer.WriteStrings(kFile, to_b).written) ::_exit(3);
+  };
   WriteFile(Host(), initial);
-
-  std::mt19937 random(20221108);
-  for (int round = 0; round < 60; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      PosixProfileFiles writer(machine_);
-      for (bool a = true;; a = !a) (void)writer.WriteStrings(kFile, a ? to_a : to_b);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn after round " << round;
+  const long calls = testing::RunStepKilledAtCall(write_twice, 0).calls;
+  ASSERT_EQ(ReadFile(Host()), doc.Serialize());
+  ASSERT_GT(calls, 10);
+  for (long n = 1; n <= calls; ++n) {
+    WriteFile(Host(), initial);
+    ASSERT_TRUE(testing::RunStepKilledAtCall(write_twice, n).killed || n == calls) << "call " << n << " of " << calls;
+    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn when killed at call " << n << " of " << calls;
   }
   // The copies that killed writers left behind go with the next save.
   ASSERT_TRUE(profiles_.WriteStrings(kFile, to_a).written);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 
-#include <chrono>
-
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
@@ -48,16 +48,20 @@ TEST_F(PosixShellTest, RunsAnExecutableWithItsParametersInItsFolder) {
 }
 
 TEST_F(PosixShellTest, TheNotifierWakesWhenTheProcessEnds) {
-  Program("slow.sh", "sleep 0.3\n");
+  // The program ends only once the test lets it: it waits for a line on a FIFO.
+  const auto gate = dir_.path() / "gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  Program("gated.sh", "read line < '" + gate.string() + "'\n");
   PosixShell shell(machine_, facts_);
-  ShellResult result = shell.Execute(u"runas", u"C:\\slow.sh", u"", u"C:\\");
+  ShellResult result = shell.Execute(u"runas", u"C:\\gated.sh", u"", u"C:\\");
   ASSERT_TRUE(result.started);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(result.process->HasEnded());
   pollfd fd{result.process->exit_notifier(), POLLIN, 0};
-  EXPECT_EQ(::poll(&fd, 1, 5000), 1);  // woken by the end, not by a timer
+  EXPECT_EQ(::poll(&fd, 1, 0), 0);
+  EXPECT_FALSE(result.process->HasEnded());
+  const testing::HangGuard guard("the gated program's end");
+  WriteFile(gate, "go\n");  // opening the FIFO waits for the program's end of it
+  EXPECT_EQ(::poll(&fd, 1, -1), 1);  // woken by the end, not by a timer
   EXPECT_TRUE(result.process->HasEnded());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
 TEST_F(PosixShellTest, RefusesWhatCannotBeStarted) {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
@@ -15,6 +14,7 @@
 #include "platform/posix/posix_log_appender.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/windows_errors.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/other_user.h"
 #include "tests/support/acl_text.h"
 #include "tests/support/temp_dir.h"
@@ -89,9 +89,10 @@ TEST_F(SharedFolderTest, TheLogIsNeverWrittenThroughALinkNorWaitsOnAFifo) {
     const fs::path log_file = log_folder_ / "Log.txt";
     fs::remove(log_file);
     Plant(what, log_file, secret_);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(log_.AppendExclusive(kLog, "report\r\n")) << static_cast<int>(what);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    {
+      const testing::HangGuard guard("the log's append to a planted link or FIFO");
+      EXPECT_FALSE(log_.AppendExclusive(kLog, "report\r\n")) << static_cast<int>(what);
+    }
     EXPECT_EQ(ReadFile(secret_), "[Settings]\r\nCount=1\r\nPassword=root-only\r\n");
     EXPECT_FALSE(fs::exists(private_folder_ / "created-by-root"));
   }
@@ -105,12 +106,13 @@ TEST_F(SharedFolderTest, SettingsBehindALinkOrAFifoAreNeitherReadNorReplaced) {
   for (Planted what : {Planted::kLinkToSecret, Planted::kDanglingLink, Planted::kFifo}) {
     fs::remove(settings);
     Plant(what, settings, secret_);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(profiles_.GetString(u"Settings", u"Password", u"none", 260, kSettings), u"none");
-    const ProfileEntry entry{u"Settings", u"Count", u"2"};
-    EXPECT_FALSE(profiles_.WriteStrings(kSettings, {&entry, 1}).written);
-    EXPECT_EQ(LastError(), kErrorAccessDenied);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    {
+      const testing::HangGuard guard("a read and write of settings planted as a link or FIFO");
+      EXPECT_EQ(profiles_.GetString(u"Settings", u"Password", u"none", 260, kSettings), u"none");
+      const ProfileEntry entry{u"Settings", u"Count", u"2"};
+      EXPECT_FALSE(profiles_.WriteStrings(kSettings, {&entry, 1}).written);
+      EXPECT_EQ(LastError(), kErrorAccessDenied);
+    }
     EXPECT_EQ(fs::symlink_status(settings).type(),
               what == Planted::kFifo ? fs::file_type::fifo : fs::file_type::symlink);
     EXPECT_EQ(ReadFile(secret_), "[Settings]\r\nCount=1\r\nPassword=root-only\r\n");

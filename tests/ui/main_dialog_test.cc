@@ -1,8 +1,10 @@
 #include "ui/qt/main_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,12 +12,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <chrono>
-#include <ctime>
+#include <future>
 #include <map>
 #include <thread>
 
 #include "platform/posix/posix_platform.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::ui {
@@ -166,45 +168,72 @@ TEST_F(MainDialogTest, MessageBoxesHaveTheirCaptionButtonsAndIconInJapanese) {
                       app::MessageButtons::kOk, app::MessageIcon::kNone);
 }
 
+// Ticks of a 50 ms timer of the window's thread, and the times that thread went to sleep
+// waiting for events. A wait that spins never sleeps; one that polls sleeps far more often
+// than events come.
+class TicksAndSleeps {
+ public:
+  // open_gate runs at the fifth tick.
+  explicit TicksAndSleeps(std::function<void()> open_gate) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, open_gate] {
+      if (++ticks == 5) open_gate();
+    });
+    sleeps_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                               [this] { ++sleeps; });
+    timer_.start(50);
+  }
+  ~TicksAndSleeps() { QObject::disconnect(sleeps_); }
+  void ExpectSleptBetweenEvents() const {
+    EXPECT_GE(ticks, 5);
+    EXPECT_GE(sleeps, ticks);
+    EXPECT_LE(sleeps, 10 * ticks + 50);
+  }
+  int ticks = 0;
+  int sleeps = 0;
+
+ private:
+  QTimer timer_;
+  QMetaObject::Connection sleeps_;
+};
+
 // While it waits for an installer, the window keeps handling events and the thread sleeps.
+// The installer ends only once the window has handled five ticks.
 TEST_F(MainDialogTest, WaitingForAProcessKeepsTheWindowAliveWithoutSpinning) {
+  const auto gate = dir_.path() / "gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
   const auto script = dir_.path() / "drives/c/setup.sh";
-  testing::WriteFile(script, "#!/bin/sh\nsleep 0.6\n");
+  testing::WriteFile(script, "#!/bin/sh\nread line < '" + gate.string() + "'\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   platform::ShellResult started = ports_.shell.Execute(u"open", u"C:\\setup.sh", u"", u"C:\\");
   ASSERT_TRUE(started.started && started.process);
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(50);
-  const std::clock_t cpu_before = std::clock();
-  EXPECT_TRUE(window_.WaitForEnd(*started.process));
-  const double cpu_seconds = static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+  TicksAndSleeps events([&] { testing::WriteFile(gate, "go\n"); });
+  {
+    const testing::HangGuard guard("the window's wait for a process");
+    EXPECT_TRUE(window_.WaitForEnd(*started.process));
+  }
   EXPECT_TRUE(started.process->HasEnded());
-  EXPECT_GE(ticks, 5);
-  EXPECT_LT(cpu_seconds, 0.3);  // a spinning wait would burn the whole 0.6 s
+  events.ExpectSleptBetweenEvents();
 }
 
 // Work run aside (a test connection) runs on another thread while the window keeps
-// handling events, and the window's thread sleeps meanwhile.
+// handling events, and the window's thread sleeps meanwhile. The work ends only once the
+// window has handled five ticks.
 TEST_F(MainDialogTest, WorkRunAsideLeavesTheWindowAnsweringWithoutSpinning) {
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(50);
+  std::promise<void> gate;
+  TicksAndSleeps events([&] { gate.set_value(); });
   std::thread::id worker;
-  const std::clock_t cpu_before = std::clock();
-  window_.RunAside([&] {
-    worker = std::this_thread::get_id();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  });
-  const double cpu_seconds = static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+  {
+    const testing::HangGuard guard("the window's wait for work run aside");
+    window_.RunAside([&] {
+      worker = std::this_thread::get_id();
+      gate.get_future().wait();
+    });
+    // Work that ends before the window's loop starts still ends the wait.
+    window_.RunAside([] {});
+  }
   EXPECT_NE(worker, std::this_thread::get_id());
   EXPECT_NE(worker, std::thread::id());
-  EXPECT_GE(ticks, 5);
-  EXPECT_LT(cpu_seconds, 0.3);
-  // Work that ends before the window's loop starts still ends the wait.
-  window_.RunAside([] {});
+  events.ExpectSleptBetweenEvents();
 }
 
 TEST_F(MainDialogTest, WhileTheCloseButtonIsDisabledNothingClosesTheWindow) {
