@@ -2,9 +2,13 @@
 # account, confirms the closing message, and saves a picture of every step. Source it
 # after xvfb.sh, with DISPLAY set; then: scripted_run PROGRAM PICTURES_DIR
 # SCRIPTED_ANSWER=no answers No to the first question; SCRIPTED_FIRST_PASSWORD=TEXT signs
-# in once with that password before the right one. The run counts as ended when no box has
-# come for SCRIPTED_BOX_SECONDS (8). After the run SCRIPTED_KILLED is 1 when
-# the program had not ended 5 s after the user closed its window.
+# in once with that password before the right one. The run counts as ended when the
+# window's trace says so ("run: ended") or the program has ended: the trace is
+# SCRIPTED_TRACE where the program's launcher writes it there (as the Wine launcher does),
+# else scripted_run traces the window itself into PICTURES_DIR-window-trace.txt. Nothing is decided by the clock: a wait that
+# goes on for SCRIPTED_HANG_SECONDS (180) ends the run as hung. After the run
+# SCRIPTED_KILLED is 1 when the program had to be killed because it did not end after the
+# user closed its window.
 
 # focus_window ID: gives the window the keyboard (no window manager does it here).
 focus_window() {
@@ -12,20 +16,66 @@ focus_window() {
   sleep 0.3
 }
 
-# next_window: the id of the newest visible window of the program's that is not the main
-# window, waiting up to SECONDS for one; empty when none came.
-next_window() {
-  local main=$1 seconds=$2 id
-  for _ in $(seq $((seconds * 10))); do
-    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
-      [ "$id" = "$main" ] && continue
-      local name
-      name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-      case "$name" in Brevark|brevark|Corvel*) echo "$id"; return 0 ;; esac
-    done
-    sleep 0.1
+# visible_box MAIN: the id of a visible window of the program's that is not the main
+# window, at once; fails when there is none.
+visible_box() {
+  local id name
+  for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+    [ "$id" = "$1" ] && continue
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    case "$name" in Brevark|brevark|Corvel*) echo "$id"; return 0 ;; esac
   done
   return 1
+}
+
+# wait_box_answered BOX: returns once the program has taken the answer: the box is no
+# longer visible. Fails as hung after SCRIPTED_HANG_SECONDS.
+wait_box_answered() {
+  local _tenth
+  for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
+    xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$1" || return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "scripted user: hung: box $1 still shown ${SCRIPTED_HANG_SECONDS:-180} s after its answer" >&2
+  return 1
+}
+
+# run_has_ended TRACE: whether the window has said that its run is over, or the program
+# has ended.
+run_has_ended() {
+  grep -q 'run: ended' "$1" 2>/dev/null || ! kill -0 "$PROGRAM_PID" 2>/dev/null
+}
+
+# next_box MAIN TRACE: waits for the next box of the run and prints its id; fails once the
+# run has ended, or as hung when neither comes within SCRIPTED_HANG_SECONDS.
+next_box() {
+  local _tenth
+  for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
+    visible_box "$1" && return 0
+    run_has_ended "$2" && return 1
+    sleep 0.1
+  done
+  echo "scripted user: hung: neither a box nor the end of the run in ${SCRIPTED_HANG_SECONDS:-180} s" >&2
+  return 2
+}
+
+# close_program MAIN: presses Esc on the main window and waits for the program's end;
+# kills it, with SCRIPTED_KILLED=1, when it is still there after SCRIPTED_HANG_SECONDS.
+close_program() {
+  local _tenth
+  focus_window "$1"
+  xdotool key Escape
+  SCRIPTED_KILLED=0
+  for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill "$PROGRAM_PID" 2>/dev/null; then
+    SCRIPTED_KILLED=1
+    echo "scripted user: hung: the program did not end after its window was closed" >&2
+  fi
+  wait "$PROGRAM_PID" 2>/dev/null || true
 }
 
 # move_aside BOX MAIN: moves a box off the main window. Without a compositor the part of
@@ -38,13 +88,23 @@ move_aside() {
 }
 
 scripted_run() {
-  local program=$1 pictures=$2 step=1 main box name
+  local program=$1 pictures=$2 step=1 main box name status=0 code trace=${SCRIPTED_TRACE:-}
   local answer=${SCRIPTED_ANSWER:-yes} first_password=${SCRIPTED_FIRST_PASSWORD:-}
   mkdir -p "$pictures"
-  "$program" &
+  if [ -n "$trace" ]; then
+    "$program" &
+  else
+    trace="${pictures%/}-window-trace.txt"
+    : >"$trace"
+    QT_LOGGING_RULES="brevark.window.info=true" "$program" 2> >(tee -a "$trace" >&2) &
+  fi
   PROGRAM_PID=$!
-  main=$(wait_window "Brevark \\(Ver") || { echo "scripted user: no main window"; kill "$PROGRAM_PID"; return 1; }
-  while box=$(next_window "$main" "${SCRIPTED_BOX_SECONDS:-8}"); do
+  main=$(wait_window "Brevark \\(Ver") || { echo "scripted user: hung: no main window" >&2; kill "$PROGRAM_PID"; return 1; }
+  while :; do
+    code=0
+    box=$(next_box "$main" "$trace") || code=$?
+    [ "$code" -eq 0 ] || { [ "$code" -eq 1 ] || status=1; break; }
+    # Drawn before its picture is taken; the answer waits for nothing of this.
     sleep 0.5
     name=$(xdotool getwindowname "$box")
     if [ "$step" -eq 1 ]; then
@@ -79,16 +139,12 @@ scripted_run() {
         ;;
     esac
     step=$((step + 1))
-    sleep 1
+    wait_box_answered "$box" || { status=1; break; }
   done
   snap "$main" "$pictures/$step-finished.png"
   echo "scripted user: the run has ended; closing the window"
-  focus_window "$main"
-  xdotool key Escape
-  SCRIPTED_KILLED=0
-  for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-  kill "$PROGRAM_PID" 2>/dev/null && SCRIPTED_KILLED=1
-  wait "$PROGRAM_PID" 2>/dev/null || true
+  close_program "$main"
+  return "$status"
 }
 
 # now_ms: the clock in milliseconds.
@@ -96,21 +152,21 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # click_open_log_while_waiting MARKER OPENED POSITION RESULT: a second user action beside
 # scripted_run, in the background. Once MARKER exists (a server has taken the test
-# connection and keeps it waiting), waits a second, clicks "ログを開く" of the main window
-# at the screen point that the command POSITION prints for the window's id ("X Y"), and
-# waits until the command OPENED succeeds (the log folder is open). RESULT then reads
-# "clicked_ms opened_ms"; opened_ms stays empty when nothing was opened within 10 s.
+# connection and keeps it waiting), clicks "ログを開く" of the main window at the screen
+# point that the command POSITION prints for the window's id ("X Y"), and waits until the
+# command OPENED succeeds (the log folder is open). RESULT then reads "clicked_ms
+# opened_ms"; "- -" when no server took a connection, opened_ms empty when nothing was
+# opened: both after 180 s, as hung.
 click_open_log_while_waiting() {
   local marker=$1 opened=$2 position=$3 result=$4 main point clicked seen=""
-  for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.05; done
+  for _ in $(seq 1800); do [ -e "$marker" ] && break; sleep 0.1; done
   [ -e "$marker" ] || { echo "- -" >"$result"; return 0; }
-  sleep 1
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   point=$($position "$main")
   clicked=$(now_ms)
   # shellcheck disable=SC2086 # "X Y"
   xdotool mousemove $point click 1
-  for _ in $(seq 1000); do
+  for _ in $(seq 18000); do
     if $opened; then seen=$(now_ms); break; fi
     sleep 0.01
   done

@@ -18,11 +18,11 @@ _serve() {
   setsid socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr$2" "$3" &
   WAITING_SERVER_PIDS+=($!)
   hex=$(printf '%04X' "$port")
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     awk -v port="$hex" '$2 ~ ":" port "$" && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp && return 0
     sleep 0.1
   done
-  echo "waiting_servers: nothing listens on $port" >&2
+  echo "waiting_servers: hung: nothing listens on $port after 60 s" >&2
   return 1
 }
 

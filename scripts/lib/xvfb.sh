@@ -10,7 +10,8 @@ start_display() {
   # that starts during the reset cannot connect ("could not connect to display").
   Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$said" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  # A guard against a hang only: a loaded machine may take many seconds.
+  for _ in $(seq 600); do
     number=$(head -n 1 "$said")
     if [ -n "$number" ] && xdpyinfo -display ":$number" >/dev/null 2>&1; then
       rm -f "$said"
@@ -33,10 +34,10 @@ stop_display() {
 }
 
 # wait_window NAME: prints the id of the first visible window whose title starts with NAME,
-# waiting up to WAIT_WINDOW_SECONDS (30: a loaded machine starts the sanitizer build slowly).
+# waiting for it; a window that has not come in WAIT_WINDOW_SECONDS (180) counts as hung.
 wait_window() {
   local id
-  for _ in $(seq $((${WAIT_WINDOW_SECONDS:-30} * 10))); do
+  for _ in $(seq $((${WAIT_WINDOW_SECONDS:-180} * 10))); do
     id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1)
     [ -n "$id" ] && echo "$id" && return 0
     sleep 0.1

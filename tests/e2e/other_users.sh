@@ -32,8 +32,8 @@ fresh_machine() {
 }
 # run PROGRAM NAME: the scripted user's run; what the window said lands in $work/NAME.trace.
 run() {
-  timeout 180 bash -c '. scripts/lib/xvfb.sh; . scripts/lib/scripted_user.sh; scripted_run "$1" "$2"' \
-    run "$1" "$work/$2/pictures" >"$work/$2.out" 2>"$work/$2.trace" || fail "the run did not end: $(cat "$work/$2.out")"
+  SCRIPTED_TRACE="$work/$2.trace" bash -c '. scripts/lib/xvfb.sh; . scripts/lib/scripted_user.sh; scripted_run "$1" "$2"' \
+    run "$1" "$work/$2/pictures" >"$work/$2.out" 2>"$work/$2.trace" || fail "the run did not end: $(sed -n '/hung/p' "$work/$2.trace") $(cat "$work/$2.out")"
 }
 said() { grep -qF -- "$1" "$work/$scenario.trace"; }
 completed="message: 2022年11月 Windows Update への対策が完了しました。"

@@ -19,7 +19,19 @@ trap 'stop_display; rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
 use_demo_machine "$work/machine"
 
-fail() { echo "FAILED (pair $pair): $*"; cat "$work"/out* "$work"/err* 2>/dev/null; exit 1; }
+# The reason first, then the end of what each run said, so that a long output cuts nothing
+# of the reason.
+fail() {
+  local file
+  echo "FAILED (pair $pair): $*"
+  for file in "$work"/out* "$work"/err* "$work/trace"; do
+    [ -e "$file" ] || continue
+    echo "--- $(basename "$file") (its last 30 lines)"
+    tail -n 30 "$file"
+  done
+  echo "FAILED (pair $pair): $*"
+  exit 1
+}
 # The sections other than the treated one's, as the file holds them.
 others() { tr -d '\r' <"$settings" | awk '/^\[/ { keep = $0 != section } keep' section="$1"; }
 
@@ -78,41 +90,61 @@ for pair in $(seq 20); do
   echo "pair $pair: exits ${codes[*]}, $locked refused by the run lock"
 done
 
-# window_run TRACE: the window, a user pressing Return on every box it shows until one of
-# its closing messages has been answered; what it said lands in TRACE.
+# window_run TRACE: the window, a user pressing Return on every box it shows until the
+# window says its run has ended; what it said lands in TRACE. Succeeds when the run ended
+# with one of its closing messages.
 closing='message: (2022年11月 Windows Update (の影響はありません|への対策が完了)|別の Brevark が実行中です)'
 window_run() {
-  local trace=$1 main box
+  local trace=$1 main box code
   QT_LOGGING_RULES="brevark.window.info=true" "$build_dir/bin/brevark" >"$trace.out" 2>"$trace" &
   PROGRAM_PID=$!
-  main=$(wait_window "Brevark \\(Ver") || { kill "$PROGRAM_PID"; return 1; }
-  for _ in $(seq 120); do
-    if box=$(next_window "$main" 1); then
-      focus_window "$box"
-      xdotool key Return
-    elif grep -qE "$closing" "$trace"; then
-      break
-    fi
+  main=$(wait_window "Brevark \\(Ver") || { echo "hung: no main window" >>"$trace"; kill "$PROGRAM_PID"; return 1; }
+  echo shown >"$trace.shown"
+  while :; do
+    code=0
+    box=$(next_box "$main" "$trace") || code=$?
+    [ "$code" -eq 0 ] || break
+    focus_window "$box"
+    xdotool key Return
+    wait_box_answered "$box" || break
   done
-  focus_window "$main"
-  xdotool key Escape
-  for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-  kill "$PROGRAM_PID" 2>/dev/null || true
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  grep -qE "$closing" "$trace"
+  close_program "$main"
+  [ "$code" -eq 1 ] && [ "$SCRIPTED_KILLED" -eq 0 ] && grep -qE "$closing" "$trace"
+}
+
+# at_moment N TRACE: returns once the window's run has reached moment N of five: 0 its
+# start, 1 its main window shown, 2 its question shown, 3 its treatment begun in the log,
+# 4 its run ended. Fails as hung when the moment has not come in 180 s.
+at_moment() {
+  local _tenth
+  for _tenth in $(seq 1800); do
+    case $1 in
+      0) return 0 ;;
+      1) [ -e "$2.shown" ] && return 0 ;;
+      2) grep -qF 'message: 2022年11月 Windows Update への対策が必要です。' "$2" 2>/dev/null && return 0 ;;
+      3) log_text 2>/dev/null | grep -qxF '開始[会計XJ]' && return 0 ;;
+      4) grep -q 'run: ended' "$2" 2>/dev/null && return 0 ;;
+    esac
+    # A run that the other one has already served never shows the question or treats.
+    grep -q 'run: ended' "$2" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "hung: moment $1 of the window's run never came"
+  return 1
 }
 
 start_display
 window_locked=0
 for pair in $(seq 21 40); do
   fresh_pair
+  rm -f "$work/trace" "$work/trace.shown"
   window_run "$work/trace" & window=$!
-  # brevark-run at a moment of the window's start, its question or its run, different each
-  # time.
-  sleep "$((RANDOM % 3)).$((RANDOM % 10))"
+  # brevark-run at each moment of the window's run in turn: its start, its main window, its
+  # question, its treatment, its end.
+  at_moment $((pair % 5)) "$work/trace" || fail "the window's run"
   code=0
   "$run" --yes --json >"$work/out1" 2>"$work/err1" || code=$?
-  wait "$window" || fail "the window did not end with a closing message: $(cat "$work/trace")"
+  wait "$window" || fail "the window did not end with a closing message"
   stored=$(stored_driver)
   [ "$stored" = "SQL Server Native Client 10.0" ] || fail "Setting.ini holds \"$stored\""
   others "$treated_section" | cmp -s - "$work/others-before" || fail "another product's setting changed"

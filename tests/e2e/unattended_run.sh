@@ -107,7 +107,9 @@ ln -s "$work/root-only.ini" "$work/link.ini"
 mkfifo -m 600 "$work/fifo.ini"
 for planted in link fifo; do
   code=0
-  timeout 20 "$run" --yes --credentials "$work/$planted.ini" >"$work/out" 2>"$work/err" || code=$?
+  # A guard against a hang only: a FIFO that was waited on would hold the run for ever.
+  timeout 180 "$run" --yes --credentials "$work/$planted.ini" >"$work/out" 2>"$work/err" || code=$?
+  [ "$code" -ne 124 ] || fail "hung: a planted $planted held the run for 180 s"
   [ "$code" -eq 3 ] || fail "a planted $planted: exit $code"
   ! grep -q 'root only' "$work/err" "$work/out" || fail "the linked file was read"
   [ "$planted" = fifo ] || grep -q 'is a symbolic link' "$work/err" || fail "the link is not named as one"

@@ -24,13 +24,13 @@ save_prefix_state "$work/pristine"
 start_display
 # Wine's desktop process, started with the server's first program, takes the display.
 export BREVARK_WINE_DISPLAY=$DISPLAY
-# A program's first window on a new prefix waits for Wine's desktop process to start.
-export WAIT_WINDOW_SECONDS=60
 
 drive_c="$WINEPREFIX/drive_c"
 log="$drive_c/ProgramData/TARNIK/Brevark/Log.txt"
 settings="$drive_c/ProgramData/TARNIK/Linkwright/Setting.ini"
 trace="$work/trace"
+# The scripted user reads the window's trace from the launcher's file.
+export SCRIPTED_TRACE=$trace
 passed=0
 
 # fresh_pc: the PC as the installers left it, with the program folder beside it.
@@ -111,10 +111,12 @@ expect_line $'\tレジストリ設定 成功'
 expect_shown "ユーザー名、またはパスワードが間違っています。"
 expect_shown "2022年11月 Windows Update への対策が完了しました。"
 # Read back through the registry API (reg query), as the program reads it.
-[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")" = "10.0.0.0" ] ||
-  fail "InstalledVersion not repaired"
-[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")" = "8.0.0.0" ] ||
-  fail "the earlier InstalledVersion not kept"
+# A query that fails is the harness's fault and is said in Wine's words; a value that the
+# query gives wrong is the program's.
+value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
+[ "$value" = "10.0.0.0" ] || fail "InstalledVersion not repaired: the registry gives \"$value\""
+value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")
+[ "$value" = "8.0.0.0" ] || fail "the earlier InstalledVersion not kept: the registry gives \"$value\""
 done_scenario
 
 scenario="missing drivers installed from the packages beside the program, the window closed during the wait"
@@ -123,17 +125,22 @@ only_product KX.EXE
 for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
   remove_driver "$driver"
 done
-# While the runtime's installer runs, the user presses Esc and Alt+F4 on the main window.
-marker="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist_$BREVARK_WINE_ARCH.exe.running"
+# While the runtime's installer runs (held until the user is done), the user presses Esc
+# and Alt+F4 on the main window, then Esc once more. The window handles its input in turn:
+# once it has refused two closes, Alt+F4 has been handled too.
+installer="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist_$BREVARK_WINE_ARCH.exe"
+marker="$installer.running"
+: >"$installer.hold"
 (
-  for _ in $(seq 600); do [ -e "$marker" ] && break; sleep 0.1; done
+  for _ in $(seq 1800); do [ -e "$marker" ] && break; sleep 0.1; done
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-  xdotool key Escape alt+F4
-  sleep 0.5
+  xdotool key Escape alt+F4 Escape
+  for _ in $(seq 1800); do [ "$(trace_text | grep -c 'close: refused')" -ge 2 ] && break; sleep 0.1; done
   # Still waiting for the installer, and the window still there.
-  [ -e "$marker" ] && xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null &&
-    echo kept >"$work/closed-during-wait"
+  [ "$(trace_text | grep -c 'close: refused')" -ge 2 ] && [ -e "$marker" ] &&
+    xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null && echo kept >"$work/closed-during-wait"
+  rm -f "$installer.hold"
 ) &
 closer=$!
 scripted_run "$work/brevark" "$work/msi" >/dev/null || fail "the scripted user could not finish the run"

@@ -12,6 +12,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_run_lock.h"
 #include "platform/win32/win32_shell.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/system_under_test.h"
 
@@ -33,7 +34,10 @@ TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) 
   ASSERT_TRUE(started.started);
   ASSERT_NE(started.process, nullptr);
   const auto handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(started.process->exit_notifier()));
-  ASSERT_EQ(::WaitForSingleObject(handle, 30000), WAIT_OBJECT_0);
+  {
+    const brevark::testing::HangGuard guard("the elevated reg add");
+    ASSERT_EQ(::WaitForSingleObject(handle, INFINITE), WAIT_OBJECT_0);
+  }
   EXPECT_TRUE(started.process->HasEnded());
 
   RegistryKey opened = 0;

@@ -150,13 +150,18 @@ std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string
 }
 
 void MainDialog::reject() {
-  if (close_->isEnabled()) QDialog::reject();
+  if (close_->isEnabled()) {
+    QDialog::reject();
+  } else {
+    qCInfo(kWindowTrace).noquote() << "close: refused";
+  }
 }
 
 void MainDialog::closeEvent(QCloseEvent* event) {
   if (close_->isEnabled()) {
     QDialog::closeEvent(event);
   } else {
+    qCInfo(kWindowTrace).noquote() << "close: refused";
     event->ignore();
   }
 }
@@ -193,6 +198,7 @@ void MainDialog::RunAside(const std::function<void()>& work) {
 bool MainDialog::event(QEvent* event) {
   if (event->type() == kRunCountermeasureEvent) {
     if (behaviour_ != nullptr) behaviour_->OnRunCountermeasure();
+    qCInfo(kWindowTrace).noquote() << "run: ended";
     return true;
   }
   return QDialog::event(event);

@@ -59,6 +59,7 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       return FALSE;
     case kRunCountermeasure:
       if (behaviour_ != nullptr) behaviour_->OnRunCountermeasure();
+      Trace(u"run", u"ended");
       return TRUE;
     case WM_PAINT:
       if (!::IsIconic(window_)) return FALSE;
@@ -75,13 +76,20 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM w, LPARAM l) {
         case IDOK:
         case IDCANCEL:
           // The close box, Esc and Enter end the dialog only while the close button could.
-          if (CanClose()) ::EndDialog(window_, LOWORD(w));
+          if (CanClose()) {
+            ::EndDialog(window_, LOWORD(w));
+          } else {
+            Trace(u"close", u"refused");
+          }
           return TRUE;
         default:
           return FALSE;
       }
     case WM_SYSCOMMAND:
-      if ((w & 0xFFF0) == SC_CLOSE && !CanClose()) return TRUE;
+      if ((w & 0xFFF0) == SC_CLOSE && !CanClose()) {
+        Trace(u"close", u"refused");
+        return TRUE;
+      }
       return FALSE;
     default:
       return FALSE;

@@ -1,6 +1,7 @@
-// A stand-in for the Visual C++ runtime's installer: it takes its time, as the real one does,
-// and then registers the runtime the way the real one does. While it runs, a file beside it
-// says so, for the test that closes the window in the middle of the wait.
+// A stand-in for the Visual C++ runtime's installer: it registers the runtime the way the
+// real one does. While it runs, a file beside it says so; where a ".hold" file lies beside
+// it, it waits until that file is gone, so that a test can act in the middle of the wait
+// for as long as it needs (ten minutes at most: then it gives up, as hung).
 #include <windows.h>
 
 #include <string>
@@ -12,7 +13,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const HANDLE running = ::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
   if (running != INVALID_HANDLE_VALUE) ::CloseHandle(running);
-  ::Sleep(4000);
+  const std::wstring hold = std::wstring(self) + L".hold";
+  for (int tenth = 0; ::GetFileAttributesW(hold.c_str()) != INVALID_FILE_ATTRIBUTES; ++tenth) {
+    if (tenth == 6000) {
+      ::DeleteFileW(marker.c_str());
+      return 1;
+    }
+    ::Sleep(100);
+  }
   HKEY key = nullptr;
   // The runtime of the package's bitness, registered in the 32-bit view as the real one does.
   if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\" RUNTIME_ARCH,
