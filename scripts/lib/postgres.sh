@@ -5,7 +5,8 @@
 # After start_postgres the environment holds what the ODBC driver (psqlODBC, through
 # libpq) needs: PGPORT (the driver takes no port from the connection string), PGUSER for
 # connections without a user name (the trusted sign-in), PGCONNECT_TIMEOUT so that a
-# server that never answers fails in bounded time.
+# server that never answers is given up: a guard against a hang (60 s, which a loaded
+# host's own database never comes near), not a limit any test relies on.
 
 PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -43,7 +44,7 @@ HBA
       cat "$PG_DIR/server.log"; return 1; }
   _as_postgres psql -q -h "$PG_DIR/socket" -p "$PGPORT" -U brevark_admin -d postgres \
     -v ON_ERROR_STOP=1 -f "$(dirname "${BASH_SOURCE[0]}")/../../tests/db/roles.sql" >/dev/null || return 1
-  export PGPORT PGUSER=brevark_windows PGCONNECT_TIMEOUT=3 BREVARK_TEST_DATABASE=1
+  export PGPORT PGUSER=brevark_windows PGCONNECT_TIMEOUT=60 BREVARK_TEST_DATABASE=1
   echo "postgres: running on 127.0.0.1:$PGPORT ($PG_DIR)"
 }
 

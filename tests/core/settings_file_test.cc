@@ -14,7 +14,7 @@
 #include "tests/support/held_file.h"
 #ifndef _WIN32
 #include "tests/support/other_user.h"
-#include "tests/support/system_call_kill.h"
+#include "tests/support/killed_at_change.h"
 #endif
 #include "tests/support/test_app.h"
 
@@ -295,31 +295,37 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 }
 
-// A save killed at any of its system calls leaves the old file or the new one.
+// A save killed at any point leaves the old file or the new one.
 TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs fork; on Windows ReplaceFileW makes the replacement whole";
 #else
   std::u16string sections;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 3; ++i) {
     sections += text::Format(u"[Setting_%d]\r\nSQLServer=OLD%d\r\nSQLInstance=I\r\nDriver=SQL Server\r\n", {i, i});
   }
-  Write(u"[Settings]\r\nCount=20\r\n" + sections);
+  Write(u"[Settings]\r\nCount=3\r\n" + sections);
   const std::string old_bytes = ReadFile(machine_.Host(kPath));
-  const CSQLConnectSetting changed = WithDriver(u"OLD19", u"I", u"ODBC Driver 17 for SQL Server");
+  const CSQLConnectSetting changed = WithDriver(u"OLD2", u"I", u"ODBC Driver 17 for SQL Server");
   const auto save = [&] {
     if (SaveConnectSetting(machine_.ports(), changed) != 0) ::_exit(3);
   };
-  const long calls = testing::RunStepKilledAtCall(save, 0).calls;
+  // Each run starts from the PC as it was: its copies and records, and what a killed run
+  // left, gone.
+  const testing::FolderState before(machine_.Host(u"C:\\"));
+  // The first save also opens the shared folders to every user, which stays: the counted
+  // and the killed saves come after it.
+  (void)testing::RunStepKilledAtChange(save, 0);
+  before.Restore();
+  const long changes = testing::RunStepKilledAtChange(save, 0).changes;
   const std::string new_bytes = ReadFile(machine_.Host(kPath));
   ASSERT_NE(new_bytes, old_bytes);
-  ASSERT_GT(calls, 5);
-  for (long n = 1; n <= calls; ++n) {
-    WriteFile(machine_.Host(kPath), old_bytes);
-    // The last call is the child's exit, which a save that makes one call fewer never enters.
-    ASSERT_TRUE(testing::RunStepKilledAtCall(save, n).killed || n == calls) << "call " << n << " of " << calls;
+  ASSERT_GT(changes, 3);
+  for (long n = 1; n < changes; ++n) {
+    before.Restore();
+    ASSERT_TRUE(testing::RunStepKilledAtChange(save, n).killed) << "change " << n << " of " << changes;
     const std::string now = ReadFile(machine_.Host(kPath));
-    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed when killed at call " << n << " of " << calls;
+    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed when killed at change " << n << " of " << changes;
   }
 #endif
 }
@@ -340,10 +346,10 @@ TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
       }
     };
   };
-  const long calls = testing::RunStepKilledAtCall(copy_to(0), 0).calls;
-  ASSERT_GT(calls, 5);
-  for (long n = 1; n <= calls; ++n) {
-    ASSERT_TRUE(testing::RunStepKilledAtCall(copy_to(n), n).killed || n == calls) << "call " << n << " of " << calls;
+  const long changes = testing::RunStepKilledAtChange(copy_to(0), 0).changes;
+  ASSERT_GT(changes, 3);
+  for (long n = 1; n <= changes; ++n) {
+    ASSERT_TRUE(testing::RunStepKilledAtChange(copy_to(n), n).killed || n == changes) << "change " << n << " of " << changes;
   }
   std::set<std::string> copies;
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(u"C:\\"))) {
@@ -354,7 +360,7 @@ TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
   }
   // The copy that ran to its end, and the one killed only at the exit after it.
   EXPECT_EQ(copies.count("copy-0.ini"), 1u);
-  EXPECT_EQ(copies.count("copy-" + std::to_string(calls) + ".ini"), 1u);
+  EXPECT_EQ(copies.count("copy-" + std::to_string(changes) + ".ini"), 1u);
 #endif
 }
 

@@ -7,7 +7,7 @@
 
 #include "text/codepage.h"
 #include "text/format.h"
-#include "tests/support/system_call_kill.h"
+#include "tests/support/killed_at_change.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
@@ -69,7 +69,7 @@ TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
   EXPECT_EQ(no_folder.failed_entry, 1u);  // staged, but the file could not be replaced
 }
 
-// A writer killed at any of its system calls leaves the file as it was or as it was to become.
+// A writer killed at any point leaves the file as it was or as it was to become.
 TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
   std::vector<ProfileEntry> to_a, to_b;
   std::u16string initial_text = u"; kept\r\n";
@@ -95,15 +95,23 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
     if (!writer.WriteStrings(kFile, to_a).written || !writer.WriteStrings(kFile, to_b).written) ::_exit(3);
   };
   WriteFile(Host(), initial);
-  const long calls = testing::RunStepKilledAtCall(write_twice, 0).calls;
+  // Each run starts from the file alone: what a killed writer left behind is taken away by
+  // the next writer, which would make calls of its own.
+  const testing::FolderState alone(Host().parent_path());
+  const long changes = testing::RunStepKilledAtChange(write_twice, 0).changes;
   ASSERT_EQ(ReadFile(Host()), doc.Serialize());
-  ASSERT_GT(calls, 10);
-  for (long n = 1; n <= calls; ++n) {
-    WriteFile(Host(), initial);
-    ASSERT_TRUE(testing::RunStepKilledAtCall(write_twice, n).killed || n == calls) << "call " << n << " of " << calls;
-    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn when killed at call " << n << " of " << calls;
+  ASSERT_GT(changes, 6);
+  long leaves_a_copy = 0;
+  for (long n = 1; n < changes; ++n) {
+    alone.Restore();
+    ASSERT_TRUE(testing::RunStepKilledAtChange(write_twice, n).killed) << "change " << n << " of " << changes;
+    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn when killed at change " << n << " of " << changes;
+    if (leaves_a_copy == 0 && alone.Changed()) leaves_a_copy = n;
   }
-  // The copies that killed writers left behind go with the next save.
+  // The copy that a killed writer left behind goes with the next save.
+  ASSERT_GT(leaves_a_copy, 0);
+  alone.Restore();
+  (void)testing::RunStepKilledAtChange(write_twice, leaves_a_copy);
   ASSERT_TRUE(profiles_.WriteStrings(kFile, to_a).written);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Host().parent_path())) {

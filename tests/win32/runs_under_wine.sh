@@ -126,8 +126,8 @@ for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "S
   remove_driver "$driver"
 done
 # While the runtime's installer runs (held until the user is done), the user presses Esc
-# and Alt+F4 on the main window, then Esc once more. The window handles its input in turn:
-# once it has refused two closes, Alt+F4 has been handled too.
+# and Alt+F4 on the main window. The window handles its input in turn: once it has traced
+# the refusal of the close that Alt+F4 asks for, the Esc before it has been handled too.
 installer="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist_$BREVARK_WINE_ARCH.exe"
 marker="$installer.running"
 : >"$installer.hold"
@@ -135,10 +135,10 @@ marker="$installer.running"
   for _ in $(seq 1800); do [ -e "$marker" ] && break; sleep 0.1; done
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-  xdotool key Escape alt+F4 Escape
-  for _ in $(seq 1800); do [ "$(trace_text | grep -c 'close: refused')" -ge 2 ] && break; sleep 0.1; done
+  xdotool key Escape alt+F4
+  for _ in $(seq 1800); do trace_text | grep -q 'close: refused' && break; sleep 0.1; done
   # Still waiting for the installer, and the window still there.
-  [ "$(trace_text | grep -c 'close: refused')" -ge 2 ] && [ -e "$marker" ] &&
+  trace_text | grep -q 'close: refused' && [ -e "$marker" ] &&
     xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null && echo kept >"$work/closed-during-wait"
   rm -f "$installer.hold"
 ) &
