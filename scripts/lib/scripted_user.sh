@@ -5,8 +5,9 @@
 # in once with that password before the right one. The run counts as ended when the
 # window's trace says so ("run: ended") or the program has ended: the trace is
 # SCRIPTED_TRACE where the program's launcher writes it there (as the Wine launcher does),
-# else scripted_run traces the window itself into PICTURES_DIR-window-trace.txt. Nothing is decided by the clock: a wait that
-# goes on for SCRIPTED_HANG_SECONDS (180) ends the run as hung. After the run
+# else scripted_run traces the window itself into PICTURES_DIR-window-trace.txt. Nothing is
+# decided by the clock: a wait that goes on for SCRIPTED_HANG_SECONDS (180) ends the run as
+# hung. After the run
 # SCRIPTED_KILLED is 1 when the program had to be killed because it did not end after the
 # user closed its window.
 
@@ -28,50 +29,43 @@ visible_box() {
   return 1
 }
 
-# wait_box_answered BOX: returns once the program has taken the answer: the box is no
-# longer visible. Fails as hung after SCRIPTED_HANG_SECONDS.
-wait_box_answered() {
+# wait_for COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails, as
+# hung, when it has not after SCRIPTED_HANG_SECONDS (180).
+wait_for() {
   local _tenth
   for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
-    xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$1" || return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
+    "$@" && return 0
     sleep 0.1
   done
-  echo "scripted user: hung: box $1 still shown ${SCRIPTED_HANG_SECONDS:-180} s after its answer" >&2
   return 1
 }
 
-# run_has_ended TRACE: whether the window has said that its run is over, or the program
-# has ended.
-run_has_ended() {
-  grep -q 'run: ended' "$1" 2>/dev/null || ! kill -0 "$PROGRAM_PID" 2>/dev/null
-}
+program_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
-# next_box MAIN TRACE: waits for the next box of the run and prints its id; fails once the
-# run has ended, or as hung when neither comes within SCRIPTED_HANG_SECONDS.
+# box_taken BOX: the program has taken the box's answer: the box is no longer shown.
+box_taken() { ! xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$1" || program_ended; }
+
+# run_has_ended TRACE: the window has said that its run is over, or the program has ended.
+run_has_ended() { grep -q 'run: ended' "$1" 2>/dev/null || program_ended; }
+
+box_or_end() { visible_box "$1" || run_has_ended "$2"; }
+
+# next_box MAIN TRACE: waits for the next box of the run and prints its id; prints nothing
+# once the run has ended; fails as hung when neither comes.
 next_box() {
-  local _tenth
-  for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
-    visible_box "$1" && return 0
-    run_has_ended "$2" && return 1
-    sleep 0.1
-  done
+  wait_for box_or_end "$1" "$2" && return 0
   echo "scripted user: hung: neither a box nor the end of the run in ${SCRIPTED_HANG_SECONDS:-180} s" >&2
-  return 2
+  return 1
 }
 
 # close_program MAIN: presses Esc on the main window and waits for the program's end;
-# kills it, with SCRIPTED_KILLED=1, when it is still there after SCRIPTED_HANG_SECONDS.
+# kills it, with SCRIPTED_KILLED=1, when it has hung.
 close_program() {
-  local _tenth
   focus_window "$1"
   xdotool key Escape
   SCRIPTED_KILLED=0
-  for _tenth in $(seq $((${SCRIPTED_HANG_SECONDS:-180} * 10))); do
-    kill -0 "$PROGRAM_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill "$PROGRAM_PID" 2>/dev/null; then
+  if ! wait_for program_ended; then
+    kill "$PROGRAM_PID" 2>/dev/null || true
     SCRIPTED_KILLED=1
     echo "scripted user: hung: the program did not end after its window was closed" >&2
   fi
@@ -88,7 +82,7 @@ move_aside() {
 }
 
 scripted_run() {
-  local program=$1 pictures=$2 step=1 main box name status=0 code trace=${SCRIPTED_TRACE:-}
+  local program=$1 pictures=$2 step=1 main box name status=0 trace=${SCRIPTED_TRACE:-}
   local answer=${SCRIPTED_ANSWER:-yes} first_password=${SCRIPTED_FIRST_PASSWORD:-}
   mkdir -p "$pictures"
   if [ -n "$trace" ]; then
@@ -101,9 +95,8 @@ scripted_run() {
   PROGRAM_PID=$!
   main=$(wait_window "Brevark \\(Ver") || { echo "scripted user: hung: no main window" >&2; kill "$PROGRAM_PID"; return 1; }
   while :; do
-    code=0
-    box=$(next_box "$main" "$trace") || code=$?
-    [ "$code" -eq 0 ] || { [ "$code" -eq 1 ] || status=1; break; }
+    box=$(next_box "$main" "$trace") || { status=1; break; }
+    [ -n "$box" ] || break
     # Drawn before its picture is taken; the answer waits for nothing of this.
     sleep 0.5
     name=$(xdotool getwindowname "$box")
@@ -139,7 +132,11 @@ scripted_run() {
         ;;
     esac
     step=$((step + 1))
-    wait_box_answered "$box" || { status=1; break; }
+    wait_for box_taken "$box" || {
+      echo "scripted user: hung: box $box still shown ${SCRIPTED_HANG_SECONDS:-180} s after its answer" >&2
+      status=1
+      break
+    }
   done
   snap "$main" "$pictures/$step-finished.png"
   echo "scripted user: the run has ended; closing the window"
@@ -159,8 +156,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # opened: both after 180 s, as hung.
 click_open_log_while_waiting() {
   local marker=$1 opened=$2 position=$3 result=$4 main point clicked seen=""
-  for _ in $(seq 1800); do [ -e "$marker" ] && break; sleep 0.1; done
-  [ -e "$marker" ] || { echo "- -" >"$result"; return 0; }
+  wait_for test -e "$marker" || { echo "- -" >"$result"; return 0; }
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   point=$($position "$main")
   clicked=$(now_ms)

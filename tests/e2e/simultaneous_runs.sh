@@ -95,42 +95,34 @@ done
 # with one of its closing messages.
 closing='message: (2022年11月 Windows Update (の影響はありません|への対策が完了)|別の Brevark が実行中です)'
 window_run() {
-  local trace=$1 main box code
+  local trace=$1 main box ended=""
   QT_LOGGING_RULES="brevark.window.info=true" "$build_dir/bin/brevark" >"$trace.out" 2>"$trace" &
   PROGRAM_PID=$!
   main=$(wait_window "Brevark \\(Ver") || { echo "hung: no main window" >>"$trace"; kill "$PROGRAM_PID"; return 1; }
   echo shown >"$trace.shown"
-  while :; do
-    code=0
-    box=$(next_box "$main" "$trace") || code=$?
-    [ "$code" -eq 0 ] || break
+  while box=$(next_box "$main" "$trace"); do
+    if [ -z "$box" ]; then ended=1; break; fi
     focus_window "$box"
     xdotool key Return
-    wait_box_answered "$box" || break
+    wait_for box_taken "$box" || { echo "hung: box $box still shown after its answer" >>"$trace"; break; }
   done
   close_program "$main"
-  [ "$code" -eq 1 ] && [ "$SCRIPTED_KILLED" -eq 0 ] && grep -qE "$closing" "$trace"
+  [ -n "$ended" ] && [ "$SCRIPTED_KILLED" -eq 0 ] && grep -qE "$closing" "$trace"
 }
 
-# at_moment N TRACE: returns once the window's run has reached moment N of five: 0 its
-# start, 1 its main window shown, 2 its question shown, 3 its treatment begun in the log,
-# 4 its run ended. Fails as hung when the moment has not come in 180 s.
+# at_moment N TRACE: whether the window's run has reached moment N of five: 0 its start,
+# 1 its main window shown, 2 its question shown, 3 its treatment begun in the log, 4 its
+# run ended. A run that the other one has already served never shows the question or
+# treats, so its end counts for every moment.
 at_moment() {
-  local _tenth
-  for _tenth in $(seq 1800); do
-    case $1 in
-      0) return 0 ;;
-      1) [ -e "$2.shown" ] && return 0 ;;
-      2) grep -qF 'message: 2022年11月 Windows Update への対策が必要です。' "$2" 2>/dev/null && return 0 ;;
-      3) log_text 2>/dev/null | grep -qxF '開始[会計XJ]' && return 0 ;;
-      4) grep -q 'run: ended' "$2" 2>/dev/null && return 0 ;;
-    esac
-    # A run that the other one has already served never shows the question or treats.
-    grep -q 'run: ended' "$2" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  echo "hung: moment $1 of the window's run never came"
-  return 1
+  grep -q 'run: ended' "$2" 2>/dev/null && return 0
+  case $1 in
+    0) return 0 ;;
+    1) [ -e "$2.shown" ] ;;
+    2) grep -qF 'message: 2022年11月 Windows Update への対策が必要です。' "$2" 2>/dev/null ;;
+    3) log_text 2>/dev/null | grep -qxF '開始[会計XJ]' ;;
+    *) return 1 ;;
+  esac
 }
 
 start_display
@@ -141,7 +133,7 @@ for pair in $(seq 21 40); do
   window_run "$work/trace" & window=$!
   # brevark-run at each moment of the window's run in turn: its start, its main window, its
   # question, its treatment, its end.
-  at_moment $((pair % 5)) "$work/trace" || fail "the window's run"
+  wait_for at_moment $((pair % 5)) "$work/trace" || fail "hung: moment $((pair % 5)) of the window's run never came"
   code=0
   "$run" --yes --json >"$work/out1" 2>"$work/err1" || code=$?
   wait "$window" || fail "the window did not end with a closing message"

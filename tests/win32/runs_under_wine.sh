@@ -132,13 +132,13 @@ installer="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist
 marker="$installer.running"
 : >"$installer.hold"
 (
-  for _ in $(seq 1800); do [ -e "$marker" ] && break; sleep 0.1; done
+  refused() { trace_text | grep -q 'close: refused'; }
+  wait_for test -e "$marker" || true
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
   xdotool key Escape alt+F4
-  for _ in $(seq 1800); do trace_text | grep -q 'close: refused' && break; sleep 0.1; done
   # Still waiting for the installer, and the window still there.
-  trace_text | grep -q 'close: refused' && [ -e "$marker" ] &&
+  wait_for refused && [ -e "$marker" ] &&
     xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null && echo kept >"$work/closed-during-wait"
   rm -f "$installer.hold"
 ) &
