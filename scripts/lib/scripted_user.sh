@@ -7,9 +7,8 @@
 # SCRIPTED_TRACE where the program's launcher writes it there (as the Wine launcher does),
 # else scripted_run traces the window itself into PICTURES_DIR-window-trace.txt. Nothing is
 # decided by the clock: a wait that goes on for SCRIPTED_HANG_SECONDS (180) ends the run as
-# hung. After the run
-# SCRIPTED_KILLED is 1 when the program had to be killed because it did not end after the
-# user closed its window.
+# hung. After the run SCRIPTED_KILLED is 1 when the program had to be killed because it did
+# not end after the user closed its window.
 
 # focus_window ID: gives the window the keyboard (no window manager does it here).
 focus_window() {

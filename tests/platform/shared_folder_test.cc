@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/posix_file_system.h"

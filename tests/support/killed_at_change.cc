@@ -1,7 +1,5 @@
 #include "tests/support/killed_at_change.h"
 
-#include "tests/support/temp_dir.h"
-
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -12,7 +10,8 @@
 #include <array>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace brevark::testing {
 namespace {
@@ -86,22 +85,28 @@ FolderState::FolderState(std::filesystem::path root) : root_(std::move(root)) {
   }
 }
 
-void FolderState::Restore() const {
-  std::vector<std::filesystem::path> extra;
+std::vector<std::filesystem::path> FolderState::Arrived(std::size_t* kept) const {
+  std::vector<std::filesystem::path> arrived;
+  *kept = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-    if (!folders_.contains(entry.path()) && !files_.contains(entry.path())) extra.push_back(entry.path());
+    if (folders_.contains(entry.path()) || files_.contains(entry.path())) {
+      ++*kept;
+    } else {
+      arrived.push_back(entry.path());
+    }
   }
-  for (const auto& path : extra) std::filesystem::remove_all(path);
+  return arrived;
+}
+
+void FolderState::Restore() const {
+  std::size_t kept = 0;
+  for (const auto& path : Arrived(&kept)) std::filesystem::remove_all(path);
   for (const auto& [path, bytes] : files_) WriteFile(path, bytes);
 }
 
 bool FolderState::Changed() const {
-  std::size_t seen = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-    if (!folders_.contains(entry.path()) && !files_.contains(entry.path())) return true;
-    ++seen;
-  }
-  return seen != folders_.size() + files_.size();
+  std::size_t kept = 0;
+  return !Arrived(&kept).empty() || kept != folders_.size() + files_.size();
 }
 
 }  // namespace brevark::testing

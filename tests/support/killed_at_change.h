@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace brevark::testing {
 
@@ -33,6 +34,9 @@ class FolderState {
   [[nodiscard]] bool Changed() const;
 
  private:
+  // The paths below the folder that it did not hold, and how many of its own it still holds.
+  [[nodiscard]] std::vector<std::filesystem::path> Arrived(std::size_t* kept) const;
+
   std::filesystem::path root_;
   std::map<std::filesystem::path, std::string> files_;
   std::set<std::filesystem::path> folders_;
