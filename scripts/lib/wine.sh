@@ -101,7 +101,7 @@ _wine_odbc_files() {
     done
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    printf '"MS UI Gothic"="IPAGothic"\r\n"MS Gothic"="IPAGothic"\r\n"MS PGothic"="IPAPGothic"\r\n'
+    printf '"MS UI Gothic"="IPAPGothic"\r\n"MS Gothic"="IPAGothic"\r\n"MS PGothic"="IPAPGothic"\r\n'
     # The dialog font of a Japanese Windows.
     printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
     printf '"MS Shell Dlg"="MS UI Gothic"\r\n"MS Shell Dlg 2"="MS UI Gothic"\r\n'
@@ -149,21 +149,37 @@ ensure_wine_prefix() {
     [ -n "$booted" ] || fail "wineboot (exit $status): $WINE_SAID"
     # wineboot returns while the services it started still update the new prefix; the
     # import waits for them to end, and is tried again once should it still meet them.
-    wineserver -w
+    wine_settle
     settings=$(winepath -w "$BREVARK_WINE_ROOT/settings.reg") || fail "winepath could not name settings.reg"
     for attempt in 1 2; do
       status=0
       wine_said wine reg import "$settings" || status=$?
       [ "$status" -ne 0 ] || break
       echo "wine ($BREVARK_WINE_ARCH): reg import, try $attempt, exit $status: $WINE_SAID" >&2
-      wineserver -w
+      wine_settle
     done
     [ "$status" -eq 0 ] || fail "reg import (exit $status): $WINE_SAID"
     wine_said wine reg query 'HKLM\Software\ODBC\ODBCINST.INI\SQL Server' /v Driver ||
       fail "the drivers are not in the registry after the import: $WINE_SAID"
-    wineserver -w
+    wine_settle
     touch "$BREVARK_WINE_ROOT/ready"
   ) 9>"$BREVARK_WINE_ROOT/lock"
+}
+
+# wine_settle: waits until the prefix's programs have ended. Through qemu-user
+# (scripts/lib/i386_userland.sh) a service that met the emulator's thread fault may never
+# end: there BREVARK_WINE_SETTLE_SECONDS bounds the wait, and what is left is ended with
+# the server, which saves the registry as it goes.
+wine_settle() {
+  local limit=${BREVARK_WINE_SETTLE_SECONDS:-}
+  if [ -z "$limit" ]; then
+    wineserver -w
+    return
+  fi
+  timeout "$limit" wineserver -w && return 0
+  echo "wine ($BREVARK_WINE_ARCH): programs still running after $limit s (services stuck under qemu-user): ending them" >&2
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
 }
 
 # Keeps one server for the prefix; fails, with Wine's words, when no Windows program starts.
@@ -201,7 +217,7 @@ load_machine_into_prefix() {
 # its drive_c without what the tests put there (the products, their shared folder, the
 # program folder), so that each scenario starts on the same PC. The server is restarted.
 save_prefix_state() {
-  wineserver -w
+  wine_settle
   mkdir -p "$1"
   cp "$WINEPREFIX"/system.reg "$WINEPREFIX"/user.reg "$WINEPREFIX"/userdef.reg "$1/"
 }

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# End to end on Windows: brevark-run.exe, brevark-undo.exe and brevark-fleet.exe under Wine
+# as a deployment tool starts them, each scenario on a fresh PC (tests/win32/wine_pc.sh).
+# They work in one thread, so the 32-bit build runs these through qemu-user too.
+set -euo pipefail
+source_dir=$1
+linux_build=$2
+windows_build=$3
+cd "$source_dir"
+. tests/win32/wine_pc.sh
+
+scenario="brevark-run.exe and brevark-undo.exe: the typical event treated unattended, then put back"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+cp "$windows_build/bin/brevark-run.exe" "$windows_build/bin/brevark-undo.exe" "$drive_c/Brevark/"
+cp "$settings" "$work/settings-before"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
+[ "$(tr -d '\r' <"$work/run.json" | jq -r '.products[0].after')" = "SQL Server Native Client 10.0" ] ||
+  fail "brevark-run.exe did not move the product"
+expect_line "開始[会計XJ]"
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+code=0
+wine 'C:\Brevark\brevark-undo.exe' >"$work/undo.out" 2>"$work/undo.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-undo.exe: exit $code"
+cmp -s "$settings" "$work/settings-before" || fail "Setting.ini is not byte for byte as before the run"
+expect_line "開始[元に戻す]"
+expect_line $'\t接続設定復元 成功'
+code=0
+wine 'C:\Brevark\brevark-undo.exe' >"$work/undo.out" 2>"$work/undo.err" || code=$?
+[ "$code" -eq 0 ] && tr -d '\r' <"$work/undo.out" | grep -qx 'nothing to put back' || fail "the second undo found something"
+done_scenario
+
+scenario="brevark-run.exe: a product with its own sign-in and no credentials is skipped, exit 2"
+fresh_pc
+only_product KY.EXE
+cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 2 ] || fail "brevark-run.exe: exit $code, not 2"
+! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
+done_scenario
+
+scenario="brevark-run.exe --credentials on the demo PC: the Corvel sign-in, the Native Client repair"
+fresh_pc
+cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
+printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$drive_c/Brevark/credentials.ini"
+chmod 0600 "$drive_c/Brevark/credentials.ini"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json --credentials 'C:\Brevark\credentials.ini' >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code ($(tr -d '\r' <"$work/run.json"))"
+expect_line "開始[給与XJ]"
+expect_line $'\tCorvel認証ログイン'
+expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
+expect_line "開始[販売XJ]"
+expect_line $'\tレジストリ設定 成功'
+! grep -r -l -e 'kx-pass' "$drive_c/ProgramData/TARNIK" "$work/run.json" "$work/run.err" >/dev/null ||
+  fail "the password was written out"
+value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
+[ "$value" = "10.0.0.0" ] || fail "InstalledVersion not repaired: the registry gives \"$value\""
+value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")
+[ "$value" = "8.0.0.0" ] || fail "the earlier InstalledVersion not kept: the registry gives \"$value\""
+done_scenario
+
+scenario="brevark-run.exe installs the missing drivers from the packages beside it"
+fresh_pc
+only_product KX.EXE
+for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
+  remove_driver "$driver"
+done
+cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code ($(tr -d '\r' <"$work/run.json"))"
+expect_line $'\tインストール[Microsoft Visual C++ 2017 Redistributable]'
+expect_line $'\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]'
+[ "$(log_text | grep -cxF $'\tインストール 成功')" -eq 2 ] || fail "not both installations succeeded"
+expect_line $'\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]'
+[ "$(registry_value 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' 'ODBC Driver 17 for SQL Server')" = Installed ] ||
+  fail "the package did not register its driver"
+grep -q $'^Driver=ODBC Driver 17 for SQL Server\r$' "$settings" || fail "Setting.ini has no new driver"
+done_scenario
+
+scenario="every static text of brevark.exe's dialogs fits its control in the dialog's font"
+code=0
+wine "$windows_build/tests/win32/dialog_texts_fit.exe" >"$work/fit.out" 2>"$work/fit.err" || code=$?
+[ "$code" -eq 0 ] || fail "exit $code: $(tr -d '\r' <"$work/fit.out") $(cat "$work/fit.err")"
+[ "$(grep -c '^fits: dialog 1' "$work/fit.out")" -ge 5 ] || fail "not every text was measured: $(cat "$work/fit.out")"
+done_scenario
+
+scenario="every .exe tool answers --help and --version as on Linux"
+for tool in brevark-report brevark-run brevark-undo brevark-fleet; do
+  said=$(wine "$windows_build/bin/$tool.exe" --version | tr -d '\r')
+  [[ "$said" =~ ^$tool\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$tool.exe --version: $said"
+  wine "$windows_build/bin/$tool.exe" --help | tr -d '\r' | grep -q "^usage: $tool" || fail "$tool.exe --help"
+done
+done_scenario
+
+scenario="brevark-run.exe --report-to a folder of the prefix, and brevark-fleet.exe reading it"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+cp "$windows_build/bin/brevark-run.exe" "$windows_build/bin/brevark-fleet.exe" "$drive_c/Brevark/"
+mkdir -p "$drive_c/Reports"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --report-to 'C:\Reports' >"$work/run.out" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
+[ "$(ls -A "$drive_c/Reports" | wc -l)" -eq 1 ] || fail "not one file in the folder: $(ls -A "$drive_c/Reports")"
+report=$(ls "$drive_c/Reports"/*.json)
+[ "$(basename "$report")" = "$(jq -r .pc.computer_name "$report").json" ] || fail "the report is not named after the PC"
+bits=64
+[ "$BREVARK_WINE_ARCH" = x64 ] || bits=32
+jq -e --argjson bits "$bits" '.schema_version == 1 and .pc.windows_bits == $bits and
+  (.pc.windows_version | test("^[0-9]+[.][0-9]+[.][0-9]+$")) and (.time | test("Z$")) and
+  .products[0].state == "treated" and .products[0].level == 2' "$report" >/dev/null ||
+  fail "the report is not as expected: $(cat "$report")"
+echo '{"schema_version": 2}' >"$drive_c/Reports/next.json"
+head -c 100 "$report" >"$drive_c/Reports/cut.json"
+truncate -s 100M "$drive_c/Reports/huge.json"
+code=0
+wine 'C:\Brevark\brevark-fleet.exe' 'C:\Reports' --csv 'C:\fleet.csv' >"$work/fleet.out" 2>"$work/fleet.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-fleet.exe: exit $code ($(cat "$work/fleet.err"))"
+tr -d '\r' <"$work/fleet.out" | grep -qx 'PCs reported: 1' || fail "brevark-fleet.exe: $(cat "$work/fleet.out")"
+tr -d '\r' <"$work/fleet.out" | grep -qE '^  treated +1$' || fail "not one PC treated: $(cat "$work/fleet.out")"
+for bad in "next.json	schema version 2, not 1" "cut.json	not JSON" "huge.json	too large for a report"; do
+  tr -d '\r' <"$work/fleet.out" | grep -qF "  $bad" || fail "the bad report is not named: $bad"
+done
+[ "$(tr -d '\r' <"$drive_c/fleet.csv" | sed -n 2p | cut -d, -f9,10)" = "treated,会計XJ" ] || fail "the CSV: $(cat "$drive_c/fleet.csv")"
+done_scenario
+
+echo "$passed passed, 0 failed"
