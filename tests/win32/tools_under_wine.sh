@@ -131,4 +131,23 @@ done
 [ "$(tr -d '\r' <"$drive_c/fleet.csv" | sed -n 2p | cut -d, -f9,10)" = "treated,会計XJ" ] || fail "the CSV: $(cat "$drive_c/fleet.csv")"
 done_scenario
 
+if [ "$BREVARK_WINE_ARCH" = x86 ]; then
+  scenario="the 32-bit brevark-run.exe on 64-bit Windows (WoW64) sees a 64-bit Windows"
+  (
+    # A win64 prefix of its own; its 32-bit programs run through the 32-bit loader.
+    export BREVARK_WINE_ARCH=x64 BREVARK_WINE_ROOT="$work/wine64"
+    ensure_wine_prefix || exit 1
+    load_machine_into_prefix "$work/machine" || exit 1
+    mkdir -p "$WINEPREFIX/drive_c/Brevark"
+    cp "$windows_build/bin/brevark-run.exe" "$WINEPREFIX/drive_c/Brevark/"
+    code=0
+    wine 'C:\Brevark\brevark-run.exe' --json >"$work/wow64.json" 2>"$work/wow64.err" || code=$?
+    stop_wineserver
+    [ "$code" -le 1 ] || fail "brevark-run.exe: exit $code ($(cat "$work/wow64.err"))"
+    [ "$(tr -d '\r' <"$work/wow64.json" | jq -r '.pc.windows_bits')" = 64 ] ||
+      fail "not a 64-bit Windows to the 32-bit program: $(cat "$work/wow64.json")"
+  ) || exit 1
+  done_scenario
+fi
+
 echo "$passed passed, 0 failed"
