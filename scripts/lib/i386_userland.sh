@@ -29,11 +29,12 @@ i386_userland_unavailable() {
   fi
 }
 
-# _i386_apt ARGS...: apt with the archive's lists (i386, and amd64 for qemu) and packages
-# in the tree, and an empty package database, so that it names every package of the i386
+# i386_apt DIR ARGS...: apt with the archive's lists (i386, and amd64 for qemu) and packages
+# in DIR/apt, and an empty package database, so that it names every package of the i386
 # closure and touches no state of the host's.
-_i386_apt() {
-  local apt=$I386_USERLAND/apt
+i386_apt() {
+  local apt=$1/apt
+  shift
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/cache"
   [ -f "$apt/status" ] || : >"$apt/status"
   apt-get -o APT::Architecture=i386 -o APT::Architectures::=i386 -o APT::Architectures::=amd64 \
@@ -43,17 +44,27 @@ _i386_apt() {
     -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
 
+# unpack_i386_packages DIR ROOT: the packages i386_apt fetched into DIR, unpacked into ROOT
+# (their install scripts are not run: the one that matters is done here).
+unpack_i386_packages() {
+  local deb
+  echo "i386: unpacking $(ls "$1"/apt/archives/*.deb | wc -l) packages into $2"
+  mkdir -p "$2"
+  for deb in "$1"/apt/archives/*.deb; do dpkg-deb -x "$deb" "$2"; done
+  # libwine's install script turns MinGW's zlib1.dll into a Wine builtin; the host's
+  # libwine:amd64 made the same file for its i386 side from the same package.
+  cp /usr/lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll "$2/usr/lib/i386-linux-gnu/wine/i386-windows/"
+}
+
 # prepare_i386_userland: the tree, made once (a tree whose making was cut off is made again).
 prepare_i386_userland() {
-  local root=$I386_USERLAND/root deb
+  local root=$I386_USERLAND/root dir
   [ -f "$I386_USERLAND/ready" ] && return 0
   echo "i386 userland: fetching ${I386_USERLAND_PACKAGES[*]} and what they need (i386, ~140 MB) into $I386_USERLAND"
   rm -rf "$root" "$I386_USERLAND/qemu" "$I386_USERLAND/lib"
-  _i386_apt -q update
-  _i386_apt -q -y --download-only --no-install-recommends install "${I386_USERLAND_PACKAGES[@]}"
-  echo "i386 userland: unpacking $(ls "$I386_USERLAND"/apt/archives/*.deb | wc -l) packages"
-  mkdir -p "$root"
-  for deb in "$I386_USERLAND"/apt/archives/*.deb; do dpkg-deb -x "$deb" "$root"; done
+  i386_apt "$I386_USERLAND" -q update
+  i386_apt "$I386_USERLAND" -q -y --download-only --no-install-recommends install "${I386_USERLAND_PACKAGES[@]}"
+  unpack_i386_packages "$I386_USERLAND" "$root"
   # The host has merged /usr: /lib, /bin and /sbin are links into it.
   for dir in lib bin sbin; do
     if [ -d "$root/$dir" ] && [ ! -L "$root/$dir" ]; then
@@ -61,10 +72,7 @@ prepare_i386_userland() {
       rm -rf "${root:?}/$dir"
     fi
   done
-  # libwine's install script turns MinGW's zlib1.dll into a Wine builtin; the host's
-  # libwine:amd64 made the same file for its i386 side from the same package.
-  cp /usr/lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll "$root/usr/lib/i386-linux-gnu/wine/i386-windows/"
-  (cd "$I386_USERLAND/apt" && _i386_apt -q download qemu-user-static:amd64)
+  (cd "$I386_USERLAND/apt" && i386_apt "$I386_USERLAND" -q download qemu-user-static:amd64)
   mkdir -p "$I386_USERLAND/qemu"
   dpkg-deb -x "$I386_USERLAND"/apt/qemu-user-static_*.deb "$I386_USERLAND/qemu/unpacked"
   mv "$I386_USERLAND/qemu/unpacked/usr/bin/qemu-i386-static" "$I386_USERLAND/qemu/"
