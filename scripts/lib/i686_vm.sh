@@ -53,7 +53,7 @@ prepare_i686_vm() {
     echo '/bin/busybox --install -s /bin'
     echo 'mount -t proc proc /proc && mount -t devtmpfs dev /dev'
     echo "for module in ${I686_VM_MODULES[*]}; do insmod /modules/\$module.ko || echo \"vm: no \$module\"; done"
-    echo 'mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap root /newroot || echo "vm: no root"'
+    echo 'mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=loose root /newroot || echo "vm: no root"'
     echo 'umount /dev /proc'
     echo 'exec switch_root /newroot /vm-run'
   } >"$I686_VM/initrd/init"
