@@ -8,7 +8,7 @@
 #
 # qemu-user 7.2 keeps one set of thread segment registers per process: once a second thread
 # has started or ended, the others may run on its thread block. Only what runs in one
-# thread runs here; the rest needs a real i386 processor.
+# thread runs here; the rest needs a real i386 processor (scripts/test-i686-vm).
 
 I386_USERLAND=${I386_USERLAND:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/i386-userland}
 # What the 32-bit build's tests run on, with what it needs.

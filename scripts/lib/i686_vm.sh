@@ -27,8 +27,8 @@ prepare_i686_vm() {
   i386_apt "$I686_VM" -q update
   i386_apt "$I686_VM" -q -y --download-only --no-install-recommends install "${I686_VM_PACKAGES[@]}"
   unpack_i386_packages "$I686_VM" "$root"
-  # What the install scripts would have made: the accounts (PostgreSQL's server runs as
-  # postgres), the PAM stacks runuser reads, /bin/sh.
+  # What the install scripts and a PC's set-up would have made: the accounts (PostgreSQL's
+  # server runs as postgres), the PAM stacks runuser reads, /bin/sh, and the name localhost.
   cp "$root/usr/share/base-passwd/passwd.master" "$root/etc/passwd"
   cp "$root/usr/share/base-passwd/group.master" "$root/etc/group"
   echo 'postgres:x:100:102:PostgreSQL:/var/lib/postgresql:/bin/bash' >>"$root/etc/passwd"
@@ -37,6 +37,8 @@ prepare_i686_vm() {
     echo "${kind%%-*} required pam_permit.so" >"$root/etc/pam.d/common-$kind"
   done
   ln -sf bash "$root/bin/sh"
+  printf 'passwd: files\ngroup: files\nshadow: files\nhosts: files\n' >"$root/etc/nsswitch.conf"
+  printf '127.0.0.1 localhost\n::1 localhost\n' >"$root/etc/hosts"
   mkdir -p "$root/$I686_VM_SOURCE"
   sed "s|@SOURCE@|$I686_VM_SOURCE|g" "$I686_VM_SOURCE/scripts/lib/i686-vm-init" >"$root/vm-run"
   chmod +x "$root/vm-run"
@@ -74,7 +76,8 @@ run_in_i686_vm() {
     -kernel "$I686_VM/vmlinuz" -initrd "$I686_VM/initrd.gz" -append "console=ttyS0 quiet panic=-1 rw" \
     -virtfs "local,path=$I686_VM/root,mount_tag=root,security_model=none,id=root" \
     -virtfs "local,path=$I686_VM_SOURCE,mount_tag=work,security_model=none,id=work" \
-    -nic none </dev/null > >(grep --line-buffered -a -v -E '^\[ *[0-9]+\.[0-9]+\]|SeaBIOS|Booting from') ||
+    -nic none </dev/null > >(sed -u -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1bc//g' |
+      grep --line-buffered -a -v -E '^\[ *[0-9]+\.[0-9]+\]|SeaBIOS|Booting from') ||
     status=$?
   [ "$status" -ne 124 ] || { echo "i686 VM: hung: the PC had not ended after $limit s"; return 1; }
   [ -f "$I686_VM/exit" ] || { echo "i686 VM: the PC ended without a result (qemu exit $status)"; return 1; }
