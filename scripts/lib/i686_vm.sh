@@ -28,7 +28,8 @@ prepare_i686_vm() {
   i386_apt "$I686_VM" -q -y --download-only --no-install-recommends install "${I686_VM_PACKAGES[@]}"
   unpack_i386_packages "$I686_VM" "$root"
   # What the install scripts and a PC's set-up would have made: the accounts (PostgreSQL's
-  # server runs as postgres), the PAM stacks runuser reads, /bin/sh, and the name localhost.
+  # server runs as postgres), the PAM stacks runuser reads, /bin/sh and awk, and the name
+  # localhost.
   cp "$root/usr/share/base-passwd/passwd.master" "$root/etc/passwd"
   cp "$root/usr/share/base-passwd/group.master" "$root/etc/group"
   echo 'postgres:x:100:102:PostgreSQL:/var/lib/postgresql:/bin/bash' >>"$root/etc/passwd"
@@ -37,6 +38,7 @@ prepare_i686_vm() {
     echo "${kind%%-*} required pam_permit.so" >"$root/etc/pam.d/common-$kind"
   done
   ln -sf bash "$root/bin/sh"
+  ln -sf mawk "$root/usr/bin/awk"
   printf 'passwd: files\ngroup: files\nshadow: files\nhosts: files\n' >"$root/etc/nsswitch.conf"
   printf '127.0.0.1 localhost\n::1 localhost\n' >"$root/etc/hosts"
   mkdir -p "$root/$I686_VM_SOURCE"

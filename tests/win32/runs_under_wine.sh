@@ -42,21 +42,13 @@ expect_line "開始[販売XJ]"
 expect_line $'\tレジストリ設定 成功'
 expect_shown "ユーザー名、またはパスワードが間違っています。"
 expect_shown "2022年11月 Windows Update への対策が完了しました。"
-# Read back through the registry API (reg query), as the program reads it.
-# A query that fails is the harness's fault and is said in Wine's words; a value that the
-# query gives wrong is the program's.
-value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
-[ "$value" = "10.0.0.0" ] || fail "InstalledVersion not repaired: the registry gives \"$value\""
-value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")
-[ "$value" = "8.0.0.0" ] || fail "the earlier InstalledVersion not kept: the registry gives \"$value\""
+expect_native_client_repaired
 done_scenario
 
 scenario="missing drivers installed from the packages beside the program, the window closed during the wait"
 fresh_pc
 only_product KX.EXE
-for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
-  remove_driver "$driver"
-done
+remove_newer_drivers
 # While the runtime's installer runs (held until the user is done), the user presses Esc
 # and Alt+F4 on the main window. The window handles its input in turn: once it has traced
 # the refusal of the close that Alt+F4 asks for, the Esc before it has been handled too.
@@ -132,7 +124,8 @@ scenario="a server that takes the connection and never answers: the window answe
 fresh_pc
 only_product KX.EXE
 run_against_silent_server "$work/brevark" "$work" open_log_button explorer_started_for_log_folder
-explorer_shows_log_folder || fail "Wine's explorer did not show the log folder"
+# Its window comes after its start, later on a slow PC.
+wait_for explorer_shows_log_folder || fail "Wine's explorer did not show the log folder"
 done_scenario
 
 scenario="a server that answers after 2 s"

@@ -59,18 +59,13 @@ expect_line "開始[販売XJ]"
 expect_line $'\tレジストリ設定 成功'
 ! grep -r -l -e 'kx-pass' "$drive_c/ProgramData/TARNIK" "$work/run.json" "$work/run.err" >/dev/null ||
   fail "the password was written out"
-value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
-[ "$value" = "10.0.0.0" ] || fail "InstalledVersion not repaired: the registry gives \"$value\""
-value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")
-[ "$value" = "8.0.0.0" ] || fail "the earlier InstalledVersion not kept: the registry gives \"$value\""
+expect_native_client_repaired
 done_scenario
 
 scenario="brevark-run.exe installs the missing drivers from the packages beside it"
 fresh_pc
 only_product KX.EXE
-for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
-  remove_driver "$driver"
-done
+remove_newer_drivers
 cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
 code=0
 wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?

@@ -71,3 +71,21 @@ registry_value() {
 }
 done_scenario() { echo "passed: $scenario"; passed=$((passed + 1)); }
 
+# remove_newer_drivers: the PC with "SQL Server" as its only SQL Server driver.
+remove_newer_drivers() {
+  local driver
+  for driver in "ODBC Driver 17 for SQL Server" "SQL Server Native Client 10.0" "SQL Native Client"; do
+    remove_driver "$driver"
+  done
+}
+
+# expect_native_client_repaired: InstalledVersion 10.0.0.0 and the earlier 8.0.0.0 kept,
+# read back through the registry API (reg query) as the program reads them.
+expect_native_client_repaired() {
+  local value
+  value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
+  [ "$value" = "10.0.0.0" ] || fail "InstalledVersion not repaired: the registry gives \"$value\""
+  value=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW")
+  [ "$value" = "8.0.0.0" ] || fail "the earlier InstalledVersion not kept: the registry gives \"$value\""
+}
+
