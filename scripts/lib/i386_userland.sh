@@ -10,7 +10,8 @@
 # has started or ended, the others may run on its thread block. Only what runs in one
 # thread runs here; the rest needs a real i386 processor (scripts/test-i686-vm).
 
-I386_USERLAND=${I386_USERLAND:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/i386-userland}
+BREVARK_SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+I386_USERLAND=${I386_USERLAND:-$BREVARK_SOURCE_ROOT/build/i386-userland}
 # What the 32-bit build's tests run on, with what it needs.
 I386_USERLAND_PACKAGES=(wine32 libodbc2 odbc-postgresql)
 
@@ -77,16 +78,15 @@ prepare_i386_userland() {
   dpkg-deb -x "$I386_USERLAND"/apt/qemu-user-static_*.deb "$I386_USERLAND/qemu/unpacked"
   mv "$I386_USERLAND/qemu/unpacked/usr/bin/qemu-i386-static" "$I386_USERLAND/qemu/"
   rm -rf "$I386_USERLAND/qemu/unpacked"
-  _i386_map_rule_library "$I386_USERLAND"
+  build_map_rule_library "$I386_USERLAND"
   printf '%s\n' /usr/local/lib /usr/lib/x86_64-linux-gnu /usr/lib/i386-linux-gnu >"$I386_USERLAND/ld.so.conf"
   touch "$I386_USERLAND/ready"
 }
 
-# _i386_map_rule_library DIR: the mapping rule's library, for i386 and, so that the 64-bit
+# build_map_rule_library DIR: the mapping rule's library, for i386 and, so that the 64-bit
 # programs the 32-bit ones start find one under the same name, for x86-64, in DIR/$LIB.
-_i386_map_rule_library() {
-  local source
-  source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tests/i686/map_fixed_noreplace.c
+build_map_rule_library() {
+  local source=$BREVARK_SOURCE_ROOT/tests/i686/map_fixed_noreplace.c
   mkdir -p "$1/lib/i386-linux-gnu" "$1/lib/x86_64-linux-gnu"
   gcc -m32 -O2 -Wall -Werror -shared -fPIC -o "$1/lib/i386-linux-gnu/libmap_fixed_noreplace.so" "$source" -ldl
   gcc -O2 -Wall -Werror -shared -fPIC -o "$1/lib/x86_64-linux-gnu/libmap_fixed_noreplace.so" "$source" -ldl

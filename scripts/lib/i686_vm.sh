@@ -6,8 +6,7 @@
 # prepare_i686_vm makes the PC once, run_in_i686_vm runs a script there.
 
 . "$(dirname "${BASH_SOURCE[0]}")/i386_userland.sh"
-I686_VM_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-I686_VM=$I686_VM_SOURCE/build/i686-vm
+I686_VM=$BREVARK_SOURCE_ROOT/build/i686-vm
 I686_VM_PACKAGES=(
   bash coreutils util-linux mount procps findutils grep sed mawk diffutils libc-bin gzip tar
   base-passwd login file socat jq cmake postgresql-15 locales
@@ -41,8 +40,8 @@ prepare_i686_vm() {
   ln -sf mawk "$root/usr/bin/awk"
   printf 'passwd: files\ngroup: files\nshadow: files\nhosts: files\n' >"$root/etc/nsswitch.conf"
   printf '127.0.0.1 localhost\n::1 localhost\n' >"$root/etc/hosts"
-  mkdir -p "$root/$I686_VM_SOURCE"
-  sed "s|@SOURCE@|$I686_VM_SOURCE|g" "$I686_VM_SOURCE/scripts/lib/i686-vm-init" >"$root/vm-run"
+  mkdir -p "$root/$BREVARK_SOURCE_ROOT"
+  sed "s|@SOURCE@|$BREVARK_SOURCE_ROOT|g" "$BREVARK_SOURCE_ROOT/scripts/lib/i686-vm-init" >"$root/vm-run"
   chmod +x "$root/vm-run"
   # The first stage: busybox loads the modules and hands over to the shared root.
   kernel_version=$(ls "$root/lib/modules")
@@ -77,7 +76,7 @@ run_in_i686_vm() {
   timeout "$limit" qemu-system-i386 -m 3072 -smp 2 -accel tcg,thread=multi -nographic -no-reboot \
     -kernel "$I686_VM/vmlinuz" -initrd "$I686_VM/initrd.gz" -append "console=ttyS0 quiet panic=-1 rw" \
     -virtfs "local,path=$I686_VM/root,mount_tag=root,security_model=none,id=root" \
-    -virtfs "local,path=$I686_VM_SOURCE,mount_tag=work,security_model=none,id=work" \
+    -virtfs "local,path=$BREVARK_SOURCE_ROOT,mount_tag=work,security_model=none,id=work" \
     -nic none </dev/null > >(sed -u -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1bc//g' |
       grep --line-buffered -a -v -E '^\[ *[0-9]+\.[0-9]+\]|SeaBIOS|Booting from') ||
     status=$?
