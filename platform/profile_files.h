@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,22 @@ struct ProfileWriteResult {
   std::size_t failed_entry = 0;
 };
 
+// A file's sections and values, with the rules of GetString: a missing key is empty.
+class ProfileView {
+ public:
+  virtual ~ProfileView() = default;
+  // False for a file not there yet (which has no sections); an empty file is there.
+  [[nodiscard]] virtual bool exists() const = 0;
+  [[nodiscard]] virtual std::u16string Value(std::u16string_view section,
+                                             std::u16string_view key) const = 0;
+  [[nodiscard]] virtual std::vector<std::u16string> SectionNames() const = 0;
+};
+
+// What a writer sets, decided from the file as the replacement finds it (an empty view for
+// a file not there yet). It is asked again whenever the file changed before it could be
+// replaced, so it must decide from the view alone. No entries: nothing is written.
+using ProfilePlan = std::function<std::vector<ProfileEntry>(const ProfileView& file)>;
+
 class ProfileFiles {
  public:
   virtual ~ProfileFiles() = default;
@@ -38,12 +55,43 @@ class ProfileFiles {
   // The names of the file's sections, in file order (none for a missing file).
   [[nodiscard]] virtual std::vector<std::u16string> SectionNames(std::u16string_view file) = 0;
 
-  // Sets every entry in one replacement of the file: afterwards the file is the old one
-  // or holds all of them. Creates the file (in the ANSI code page), sections and keys as
-  // needed; every other line and the file's encoding are kept. A read-only file, or one
-  // that another writer holds locked, is not written.
-  [[nodiscard]] virtual ProfileWriteResult WriteStrings(std::u16string_view file,
-                                                        std::span<const ProfileEntry> entries) = 0;
+  // Sets what the plan decides in one replacement of the file: afterwards the file is the
+  // old one or holds all of it. The plan sees the very text the replacement writes over:
+  // when the file is found changed just before it is replaced, it is read and planned
+  // again, a few times, and then not written (ERROR_SHARING_VIOLATION). Creates the file
+  // (in the ANSI code page), sections and keys as needed; every other line and the file's
+  // encoding are kept. A read-only file, one that another writer holds locked, one above
+  // the size a profile may have and one in an encoding the reader does not take
+  // (ERROR_INVALID_DATA) are not written.
+  [[nodiscard]] virtual ProfileWriteResult UpdateStrings(std::u16string_view file,
+                                                         const ProfilePlan& plan) = 0;
+
+  // Sets entries decided in advance, as UpdateStrings.
+  [[nodiscard]] ProfileWriteResult WriteStrings(std::u16string_view file,
+                                                std::span<const ProfileEntry> entries) {
+    return UpdateStrings(file, [entries](const ProfileView&) {
+      return std::vector<ProfileEntry>(entries.begin(), entries.end());
+    });
+  }
+};
+
+// A file as GetString reads it at each call, values read into size code units; exists is
+// the caller's word.
+class ProfileReadView final : public ProfileView {
+ public:
+  ProfileReadView(ProfileFiles& profiles, std::u16string_view file, bool exists, std::size_t size)
+      : profiles_(profiles), file_(file), exists_(exists), size_(size) {}
+  [[nodiscard]] bool exists() const override { return exists_; }
+  [[nodiscard]] std::u16string Value(std::u16string_view section, std::u16string_view key) const override {
+    return profiles_.GetString(section, key, u"", size_, file_);
+  }
+  [[nodiscard]] std::vector<std::u16string> SectionNames() const override { return profiles_.SectionNames(file_); }
+
+ private:
+  ProfileFiles& profiles_;
+  std::u16string file_;
+  bool exists_;
+  std::size_t size_;
 };
 
 }  // namespace brevark::platform

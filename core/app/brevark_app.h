@@ -39,6 +39,7 @@ class CBrevarkApp {
   // This process's record of its changes, once it has one, and how many it holds.
   std::optional<std::u16string> change_record;
   std::size_t recorded_changes = 0;
+  std::int64_t change_record_sequence = 0;  // the record's place among the folder's records
   // Whether a copy or a record of a change could not be kept: an undo cannot put it back.
   bool undo_record_lost = false;
   // The library level of each library path read so far (exact text, letter case included).

@@ -81,7 +81,7 @@ int RepairSnacVersion(int kind, app::MainWindow& window) {
   platform::Ports& ports = app::CBrevarkApp::Get().ports();
   (void)settings::RecordChange(ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
                                        ReadSnacVersions(ports.registry).installed,
-                                       std::u16string(SnacVersionOf(kind))});
+                                       std::u16string(SnacVersionOf(kind)), false, u"", u""});
   return RunElevatedRegistryCommand(*parameters, window);
 }
 

@@ -6,6 +6,7 @@
 #include "core/log/folders.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
+#include "text/number.h"
 
 namespace brevark::settings {
 namespace {
@@ -20,6 +21,21 @@ std::optional<std::u16string> NewRecordName(platform::Ports& ports, const std::u
     if (ports.files.GetAttributes(name) == platform::kInvalidFileAttributes) return name;
   }
   return std::nullopt;
+}
+
+// The next number of the folder's records, kept in "Sequence.ini" beside them: records are
+// ordered by it, as the clock may go back between two runs. Nothing when it cannot be kept.
+std::optional<std::int64_t> NextSequence(platform::Ports& ports, const std::u16string& folder) {
+  const std::u16string file = folder + u"\\Sequence.ini";
+  std::optional<std::int64_t> next;
+  const platform::ProfileWriteResult result =
+      ports.profiles.UpdateStrings(file, [&](const platform::ProfileView& counter) {
+        const std::u16string last = counter.Value(u"Records", u"Last");
+        next = (text::HoldsNumber(last) ? text::ToLong(last) : 0) + 1;
+        return std::vector<platform::ProfileEntry>{{u"Records", u"Last", text::Format(u"%d", {*next})}};
+      });
+  if (!result.written) return std::nullopt;
+  return next;
 }
 
 int NotRecorded(app::CBrevarkApp& app, std::u16string_view what) {
@@ -45,31 +61,47 @@ std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   return folder;
 }
 
-int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo) {
+int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes, bool by_undo,
+                  std::optional<std::size_t>& at) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   if (!app.change_record) {
     const std::optional<std::u16string> folder = PrivateBackupFolder(ports);
     if (!folder) return NotRecorded(app, GetSettingsBackupFolder(ports.system));
     const std::optional<std::u16string> name = NewRecordName(ports, *folder);
     if (!name) return NotRecorded(app, *folder);
+    const std::optional<std::int64_t> sequence = NextSequence(ports, *folder);
+    if (!sequence) return NotRecorded(app, *folder + u"\\Sequence.ini");
     app.change_record = *name;
+    app.change_record_sequence = *sequence;
     app.recorded_changes = 0;
   }
+  if (!at) at = app.recorded_changes;
   const std::u16string& record = *app.change_record;
-  const std::u16string section = text::Format(u"Change_%d", {static_cast<std::int64_t>(app.recorded_changes)});
-  const std::vector<platform::ProfileEntry> entries = {
-      {u"Record", u"Count", text::Format(u"%d", {static_cast<std::int64_t>(app.recorded_changes + 1)})},
+  std::vector<platform::ProfileEntry> entries = {
+      {u"Record", u"Count", text::Format(u"%d", {static_cast<std::int64_t>(*at + changes.size())})},
       {u"Record", u"Undo", by_undo ? u"1" : u"0"},
-      {section, u"Kind", change.kind},
-      {section, u"SQLServer", change.server},
-      {section, u"SQLInstance", change.instance},
-      {section, u"Before", change.before},
-      {section, u"After", change.after},
-      {section, u"Added", change.added ? u"1" : u"0"},
+      {u"Record", u"Sequence", text::Format(u"%d", {app.change_record_sequence})},
   };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const RecordedChange& change = changes[i];
+    const std::u16string section = text::Format(u"Change_%d", {static_cast<std::int64_t>(*at + i)});
+    entries.insert(entries.end(), {{section, u"Kind", change.kind},
+                                   {section, u"SQLServer", change.server},
+                                   {section, u"SQLInstance", change.instance},
+                                   {section, u"Before", change.before},
+                                   {section, u"After", change.after},
+                                   {section, u"Added", change.added ? u"1" : u"0"},
+                                   {section, u"Section", change.section},
+                                   {section, u"SQLServerAfter", change.server_after}});
+  }
   if (!ports.profiles.WriteStrings(record, entries).written) return NotRecorded(app, record);
-  ++app.recorded_changes;
+  app.recorded_changes = *at + changes.size();
   return 0;
+}
+
+int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo) {
+  std::optional<std::size_t> at;
+  return RecordChanges(ports, {&change, 1}, by_undo, at);
 }
 
 }  // namespace brevark::settings

@@ -2,14 +2,18 @@
 // knows what Brevark wrote, whatever became of the log. One file per process that changes
 // the PC, "Run-<stamp>[-<n>].ini" in the Backup folder, which only this user, the
 // administrators and the system may write:
-//   [Record]    Count, Undo (1 when brevark-undo wrote it)
+//   [Record]    Count, Undo (1 when brevark-undo wrote it), Sequence (the record's number
+//               in the folder, from "Sequence.ini" [Records] Last: records go in its order)
 //   [Change_<i>] Kind (Setting or InstalledVersion), SQLServer, SQLInstance, Before, After,
-//                Added (1 when a setting was added to the file)
+//                Added (1 when a setting was added to the file), Section (the setting's
+//                section when it was written), SQLServerAfter (the server's new name, when
+//                a local server was renamed "(local)")
 // Each change is recorded before it is made: a change that was not made afterwards still
 // holds its Before.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/ports.h"
@@ -26,6 +30,8 @@ struct RecordedChange {
   std::u16string before;    // the driver, or InstalledVersion (empty: there was none)
   std::u16string after;
   bool added = false;       // the setting was added to the file
+  std::u16string section;   // "Setting_<n>" as it was written; empty in older records
+  std::u16string server_after;  // the server's name afterwards, when it was renamed
 };
 
 // "<yyyymmdd>-<hhmmss>" of the local time now: the stamp in the names of the copies and
@@ -41,5 +47,11 @@ struct RecordedChange {
 // be made, but no undo will know of it.
 inline constexpr int kChangeNotRecorded = -3200;
 [[nodiscard]] int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo = false);
+
+// The changes of one write, recorded before it is made. A write planned again (the file
+// changed under it) records its new plan in the place of the old one: at holds where the
+// first plan's changes went.
+[[nodiscard]] int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes, bool by_undo,
+                                std::optional<std::size_t>& at);
 
 }  // namespace brevark::settings

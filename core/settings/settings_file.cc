@@ -43,11 +43,9 @@ std::optional<std::int64_t> SettingIndex(std::u16string_view name) {
 
 // The sections to read for a Count of n, in order. A Count larger than the file has
 // sections reads only the sections the file holds: every other one would read as empty.
-std::vector<std::int64_t> SectionsToRead(platform::ProfileFiles& profiles, std::u16string_view path,
-                                         std::int32_t count) {
+std::vector<std::int64_t> SectionsToRead(const std::vector<std::u16string>& names, std::int32_t count) {
   std::vector<std::int64_t> indices;
   if (count < 1) return indices;
-  const std::vector<std::u16string> names = profiles.SectionNames(path);
   if (static_cast<std::size_t>(count) <= names.size()) {
     for (std::int64_t i = 0; i < count; ++i) indices.push_back(i);
     return indices;
@@ -68,21 +66,69 @@ std::int32_t CountOf(std::u16string_view text) {
   return count;
 }
 
-// The Count of the file as it is now: 0 when there is no file yet; nothing when it is there
-// but is no settings file that this reader understands (unreadable, held, in an encoding
-// it does not take, no [Settings] or a Count without digits), which must not be written.
-std::optional<std::int32_t> CountToUpdate(platform::Ports& ports, std::u16string_view path) {
-  if (ports.files.GetAttributes(path) == platform::kInvalidFileAttributes) return 0;
-  const std::vector<std::u16string> names = ports.profiles.SectionNames(path);
-  if (std::none_of(names.begin(), names.end(), [](const std::u16string& name) {
-        return text::EqualsNoCase(text::Trim(name), u"Settings");
-      })) {
-    return std::nullopt;
-  }
-  const std::u16string count = ports.profiles.GetString(u"Settings", u"Count", u"", kValueBuffer, path);
-  if (!text::HoldsNumber(count)) return std::nullopt;
-  return CountOf(count);
+// A value as the loaders read it: cut to the room they read into.
+std::u16string ValueOf(const platform::ProfileView& file, std::u16string_view section, std::u16string_view key) {
+  std::u16string value = file.Value(section, key);
+  if (value.size() >= kValueBuffer) value.resize(kValueBuffer - 1);
+  return value;
 }
+
+// What a save writes into the file as the view shows it, and the changes it records.
+struct SavePlan {
+  int refusal = 0;  // kNotASettingsFile: the file must not be written
+  std::vector<platform::ProfileEntry> entries;
+  std::vector<RecordedChange> changes;
+};
+
+// The plan for one setting's driver. A file that is there must have [Settings] with a Count
+// that is a number, or it is another file than this reader understands (an empty one may
+// be another program's rewrite under way). Every section of the same setting gets the driver (a local one is
+// named "(local)"); without one, the setting goes after the last section counted.
+SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& setting) {
+  SavePlan plan;
+  const std::vector<std::u16string> names = file.SectionNames();
+  std::int32_t count = 0;
+  if (file.exists()) {
+    const std::u16string count_text = ValueOf(file, u"Settings", u"Count");
+    if (std::none_of(names.begin(), names.end(),
+                     [](const std::u16string& name) { return text::EqualsNoCase(text::Trim(name), u"Settings"); }) ||
+        !text::HoldsNumber(count_text)) {
+      plan.refusal = kNotASettingsFile;
+      return plan;
+    }
+    count = CountOf(count_text);
+  }
+  const std::u16string& local_name = LocalServerNames()[0];
+  bool found = false;
+  for (std::int64_t i : SectionsToRead(names, count)) {
+    const std::u16string section = SectionName(i);
+    CSQLConnectSetting stored;
+    if (stored.SetServer(ValueOf(file, section, u"SQLServer")) != 0) continue;
+    (void)stored.SetInstance(ValueOf(file, section, u"SQLInstance"));
+    if (!IsSameSetting(stored, setting)) continue;
+    found = true;
+    const std::u16string driver(text::Trim(ValueOf(file, section, u"Driver")));
+    const bool renamed = stored.IsLocalServer() && !text::EqualsNoCase(stored.server(), local_name);
+    if (driver == setting.driver() && !renamed) continue;
+    plan.entries.push_back({section, u"Driver", setting.driver()});
+    if (renamed) plan.entries.push_back({section, u"SQLServer", local_name});
+    plan.changes.push_back({std::u16string(kChangeOfSetting), stored.server(), stored.instance(), driver,
+                            setting.driver(), false, section, renamed ? local_name : u""});
+  }
+  if (found) return plan;
+  const std::int64_t j = std::max<std::int32_t>(count, 0);
+  const std::u16string section = SectionName(j);
+  const std::u16string server = setting.IsLocalServer() ? local_name : setting.server();
+  plan.entries = {{u"Settings", u"Count", text::Format(u"%d", {j + 1})},
+                  {section, u"SQLServer", server},
+                  {section, u"SQLInstance", setting.instance()},
+                  {section, u"Driver", setting.driver()},
+                  {section, u"Protocol", setting.protocol()}};
+  plan.changes = {{std::u16string(kChangeOfSetting), server, setting.instance(), u"", setting.driver(), true,
+                   section, u""}};
+  return plan;
+}
+
 
 int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool widen) {
   const std::u16string path = GetConnectSettingPath(ports.system);
@@ -90,7 +136,7 @@ int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool wid
   const std::int32_t count =
       CountOf(profiles.GetString(u"Settings", u"Count", u"0", kValueBuffer, path));
   std::vector<CSQLConnectSetting> collected;
-  for (std::int64_t i : SectionsToRead(profiles, path, count)) {
+  for (std::int64_t i : SectionsToRead(profiles.SectionNames(path), count)) {
     const std::u16string section = SectionName(i);
     CSQLConnectSetting setting;
     if (setting.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) != 0) {
@@ -168,48 +214,34 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   if (const int r = log::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
   if (const int r = log::GrantEveryoneAccess(ports.files, folder, nullptr); r < 0) return r - 2000;
 
-  const std::optional<std::int32_t> count = CountToUpdate(ports, path);
-  if (!count) return kNotASettingsFile;
-  platform::ProfileFiles& profiles = ports.profiles;
-  std::vector<platform::ProfileEntry> entries;
-  RecordedChange change;
-  bool found = false;
-  for (std::int64_t i : SectionsToRead(profiles, path, *count)) {
-    const std::u16string section = SectionName(i);
-    CSQLConnectSetting stored;
-    if (stored.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) != 0) {
-      continue;
-    }
-    (void)stored.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
-    if (!IsSameSetting(stored, setting)) continue;
-    if (const std::u16string driver = profiles.GetString(section, u"Driver", u"", kValueBuffer, path);
-        driver != setting.driver()) {
-      if (entries.empty()) change = {std::u16string(kChangeOfSetting), stored.server(), stored.instance(), driver, {}, false};
-      entries.push_back({section, u"Driver", setting.driver()});
-    }
-    found = true;
-  }
-  if (!found) {
-    const std::int64_t j = std::max<std::int32_t>(*count, 0);
-    const std::u16string section = SectionName(j);
-    entries.push_back({u"Settings", u"Count", text::Format(u"%d", {j + 1})});
-    entries.push_back({section, u"SQLServer", setting.IsLocalServer() ? LocalServerNames()[0] : setting.server()});
-    entries.push_back({section, u"SQLInstance", setting.instance()});
-    entries.push_back({section, u"Driver", setting.driver()});
-    entries.push_back({section, u"Protocol", setting.protocol()});
-    change = {std::u16string(kChangeOfSetting), entries[1].value, setting.instance(), u"", {}, true};
-  }
-  if (entries.empty()) return 0;
-  BackUpOnce(ports, path);
-  change.after = setting.driver();
-  (void)RecordChange(ports, change);
-  const platform::ProfileWriteResult result = profiles.WriteStrings(path, entries);
+  // Planned on the very text the replacement writes over, and again whenever another
+  // program changed the file first; the copy and the record are made before the write.
+  std::optional<SavePlan> plan;
+  std::optional<std::size_t> recorded_at;
+  const platform::ProfileWriteResult result =
+      ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
+        plan = PlanSave(file, setting);
+        if (plan->refusal != 0 || plan->entries.empty()) return std::vector<platform::ProfileEntry>();
+        BackUpOnce(ports, path);
+        (void)RecordChanges(ports, plan->changes, false, recorded_at);
+        return plan->entries;
+      });
   if (result.written) {
-    app::CBrevarkApp::Get().pc_changed = true;
+    if (plan->refusal != 0) return plan->refusal;
+    if (!plan->entries.empty()) app::CBrevarkApp::Get().pc_changed = true;
     return 0;
   }
-  return WriteFailureCode(result.failed_entry < entries.size() ? entries[result.failed_entry].key
-                                                              : std::u16string_view(u"Count"));
+  if (!plan) {
+    // Not held or not read: the code of the first write the plan would have made, where the
+    // file reads at all.
+    plan = PlanSave(platform::ProfileReadView(ports.profiles, path,
+                                              ports.files.GetAttributes(path) != platform::kInvalidFileAttributes,
+                                              kValueBuffer),
+                    setting);
+    if (plan->refusal != 0) return plan->refusal;
+  }
+  return WriteFailureCode(result.failed_entry < plan->entries.size() ? plan->entries[result.failed_entry].key
+                                                                    : std::u16string_view(u"Count"));
 }
 
 }  // namespace brevark::settings

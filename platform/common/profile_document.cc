@@ -37,9 +37,11 @@ bool Writable(std::u16string_view text) {
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
   ProfileDocument doc;
+  doc.parsed_ = true;
   std::u16string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFE\xFF")) {
+    doc.status_ = kProfileOtherEncoding;  // the ANSI lines are kept, to be read as such
+  } else if (bytes.starts_with("\xFF\xFE")) {
     doc.encoding_ = ProfileEncoding::kUtf16Le;
     if (bytes.size() % 2 != 0) doc.status_ = kProfileOddLength;
     text.resize((bytes.size() - 2) / 2);
@@ -73,7 +75,9 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     } else {
       line.text.assign(text, start, end - start);
     }
-    if (line.text.find(u'\0') != std::u16string::npos) doc.status_ = kProfileHasNul;
+    if (doc.status_ == kProfileOk && line.text.find(u'\0') != std::u16string::npos) {
+      doc.status_ = kProfileHasNul;
+    }
     doc.AddLine(std::move(line));
     start = next;
   }

@@ -22,19 +22,34 @@ enum class ProfileEncoding { kAnsi, kUtf16Le };
 inline constexpr int kProfileOk = 0;
 inline constexpr int kProfileHasNul = -1;       // a value ends at its NUL, as C strings do
 inline constexpr int kProfileOddLength = -2;    // a UTF-16 file with a stray last byte
+inline constexpr int kProfileOtherEncoding = -3;  // UTF-8 or big-endian UTF-16 by its mark
 
-class ProfileDocument {
+// The most a profile file may hold: a larger one is taken as one the reader does not take,
+// before it is read (a settings file holds a few KB).
+inline constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
+
+class ProfileDocument final : public ProfileView {
  public:
   // A new, empty file in the ANSI code page.
   ProfileDocument() = default;
   [[nodiscard]] static ProfileDocument Parse(std::string_view bytes);
 
+  [[nodiscard]] bool exists() const override { return parsed_; }
   [[nodiscard]] int status() const { return status_; }
+  // Whether its text reads as the writer of the file meant it: not in another encoding and
+  // not cut in the middle of a UTF-16 character. Such a file reads as no file and is not
+  // written.
+  [[nodiscard]] bool readable() const {
+    return status_ != kProfileOddLength && status_ != kProfileOtherEncoding;
+  }
   [[nodiscard]] ProfileEncoding encoding() const { return encoding_; }
   [[nodiscard]] std::optional<std::u16string_view> Find(std::u16string_view section,
                                                         std::u16string_view key) const;
+  [[nodiscard]] std::u16string Value(std::u16string_view section, std::u16string_view key) const override {
+    return std::u16string(Find(section, key).value_or(u""));
+  }
 
-  [[nodiscard]] std::vector<std::u16string> SectionNames() const;
+  [[nodiscard]] std::vector<std::u16string> SectionNames() const override;
 
   // False when the section or key cannot be written as a line of the file.
   [[nodiscard]] bool Set(std::u16string_view section, std::u16string_view key,
@@ -61,6 +76,7 @@ class ProfileDocument {
   void AddLine(Line line);
   [[nodiscard]] std::string Encode(const Line& line) const;
 
+  bool parsed_ = false;  // made from a file's bytes
   ProfileEncoding encoding_ = ProfileEncoding::kAnsi;
   int status_ = kProfileOk;
   std::vector<Line> preamble_;  // lines before the first section

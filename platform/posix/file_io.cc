@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -196,11 +197,11 @@ int WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   return error;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t limit) {
   struct stat opened {};
   const Descriptor fd = OpenGuarded(path, O_RDONLY, 0, &opened);
   if (!fd.valid()) return std::nullopt;
-  return ReadAll(fd.get(), opened.st_size);
+  return ReadAll(fd.get(), opened.st_size, limit);
 }
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
@@ -217,10 +218,14 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
-std::optional<std::string> ReadAll(int fd, std::optional<off_t> size) {
+std::optional<std::string> ReadAll(int fd, std::optional<off_t> size, std::size_t limit) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
+    if ((size && static_cast<std::uintmax_t>(*size) > limit) || bytes.size() > limit) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
@@ -241,7 +246,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& path)
   }
   // The file itself is never taken through a link: a rename would replace the link anyway.
   existing_ = Descriptor(
-      ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      ::openat(folder_.get(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!existing_.valid()) {
     if (errno != ENOENT) error_ = errno;
     return;
@@ -254,6 +259,35 @@ FileReplacement::FileReplacement(const std::filesystem::path& path)
   } else if (::flock(existing_.get(), LOCK_EX | LOCK_NB) != 0) {
     error_ = errno;
   }
+}
+
+std::optional<std::string> FileReplacement::Read(std::size_t limit) {
+  read_.reset();
+  if (error_ != 0 || !folder_.valid()) {
+    errno = error_ != 0 ? error_ : folder_error_;
+    return std::nullopt;
+  }
+  if (!existing_.valid()) return read_ = std::string();
+  struct stat info {};
+  if (::fstat(existing_.get(), &info) != 0 || ::lseek(existing_.get(), 0, SEEK_SET) != 0) {
+    return std::nullopt;
+  }
+  read_ = ReadAll(existing_.get(), info.st_size, limit);
+  return read_;
+}
+
+bool FileReplacement::StillAsRead() const {
+  if (!read_) return true;  // nothing was read to hold the file to
+  struct stat named {};
+  const bool there = ::fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!existing_.valid()) return !there && errno == ENOENT;
+  struct stat held {};
+  if (!there || ::fstat(existing_.get(), &held) != 0 || named.st_dev != held.st_dev ||
+      named.st_ino != held.st_ino || held.st_size != static_cast<off_t>(read_->size())) {
+    return false;
+  }
+  if (::lseek(existing_.get(), 0, SEEK_SET) != 0) return false;
+  return ReadAll(existing_.get(), held.st_size, read_->size()) == read_;
 }
 
 int FileReplacement::Commit(std::string_view bytes) {
@@ -279,9 +313,18 @@ int FileReplacement::Commit(std::string_view bytes) {
     (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
     return error == EPERM ? RewriteInPlace(bytes) : error;
   }
-  if (!WriteAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 || fd.Close() != 0 ||
-      ::renameat(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str()) != 0) {
+  if (!WriteAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 || fd.Close() != 0) {
     const int error = errno != 0 ? errno : EIO;
+    (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
+    return error;
+  }
+  // The last look before the name changes hands: what another program wrote since the read
+  // is planned again, not replaced. A new file takes a name still free only.
+  const bool unchanged = StillAsRead();
+  if (!unchanged ||
+      ::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(),
+                  exists ? 0 : RENAME_NOREPLACE) != 0) {
+    const int error = !unchanged || errno == EEXIST ? ESTALE : errno != 0 ? errno : EIO;
     (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
     return error;
   }
@@ -290,10 +333,20 @@ int FileReplacement::Commit(std::string_view bytes) {
 }
 
 // Only the owner or root can hand a file to its owner, so a user who may write somebody
-// else's file writes it in place: owner and rights stay, but a crash in the middle leaves
-// the file part written.
+// else's file writes it in place: owner and rights stay. The new text goes out in one write,
+// padded with blanks (which a profile reader trims away) to the old length, and the file is
+// cut to the new length only after it: a kill leaves the old text or the new one. A write
+// is made whole or not at all by a kill for a file of a few pages, as Setting.ini is.
 int FileReplacement::RewriteInPlace(std::string_view bytes) {
-  if (!WriteAllAt(existing_.get(), bytes, 0) ||
+  if (!StillAsRead()) return ESTALE;
+  const off_t old_size = static_cast<off_t>(read_ ? read_->size() : 0);
+  std::string padded(bytes);
+  if (static_cast<off_t>(padded.size()) < old_size) {
+    // In the file's own encoding: a UTF-16 blank is a space and a zero byte.
+    const bool utf16 = bytes.starts_with("\xFF\xFE");
+    while (static_cast<off_t>(padded.size()) < old_size) padded += utf16 ? std::string(" \0", 2) : " ";
+  }
+  if (!WriteAllAt(existing_.get(), padded, 0) || ::fsync(existing_.get()) != 0 ||
       ::ftruncate(existing_.get(), static_cast<off_t>(bytes.size())) != 0 ||
       ::fsync(existing_.get()) != 0) {
     return errno != 0 ? errno : EIO;
@@ -343,6 +396,10 @@ std::uint32_t WindowsErrorFromErrno(int error) {
       return kErrorNotSupported;
     case EBADF:
       return kErrorInvalidHandle;
+    case ESTALE:  // changed by another program at every try
+      return kErrorSharingViolation;
+    case EFBIG:
+      return kErrorInvalidData;
     case EINVAL:
     case ENAMETOOLONG:
       return kErrorInvalidParameter;

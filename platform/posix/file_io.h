@@ -53,12 +53,18 @@ class Descriptor {
 // under the old rights.
 void ForgetProvedFolders();
 
-[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// Reads of files that others may have put there are bounded: one above limit bytes is not
+// read (errno EFBIG).
+inline constexpr std::size_t kNoReadLimit = static_cast<std::size_t>(-1);
 
-// What is left to read of an open file; nothing when a read fails. size, the size fstat gave
-// for a file read from its start, ends the reading at a short read that stops there (a small
-// file in one read) instead of asking once more for its end.
-[[nodiscard]] std::optional<std::string> ReadAll(int fd, std::optional<off_t> size = std::nullopt);
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::size_t limit = kNoReadLimit);
+
+// What is left to read of an open file; nothing when a read fails or passes limit. size, the
+// size fstat gave for a file read from its start, ends the reading at a short read that stops
+// there (a small file in one read) instead of asking once more for its end.
+[[nodiscard]] std::optional<std::string> ReadAll(int fd, std::optional<off_t> size = std::nullopt,
+                                                 std::size_t limit = kNoReadLimit);
 
 // Writes every byte from offset on; false (errno set) when a write fails.
 [[nodiscard]] bool WriteAllAt(int fd, std::string_view bytes, off_t offset);
@@ -69,8 +75,9 @@ void ForgetProvedFolders();
 [[nodiscard]] int WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A file about to be replaced. It holds the folder open and the existing file (if any)
-// open for writing under an exclusive lock until it is destroyed, so a second writer, a
-// read-only file or one the user may not write is refused before anything is written.
+// open for reading and writing under an exclusive lock until it is destroyed, so a second
+// writer that takes the lock, a read-only file or one the user may not write is refused
+// before anything is written.
 class FileReplacement {
  public:
   explicit FileReplacement(const std::filesystem::path& path);
@@ -78,20 +85,30 @@ class FileReplacement {
   // 0 when the file may be replaced, else the errno of the refusal (EWOULDBLOCK: another
   // writer holds it).
   [[nodiscard]] int error() const { return error_; }
+  // Whether there was a file to hold.
+  [[nodiscard]] bool exists() const { return existing_.valid(); }
+
+  // The held file's bytes (empty when there is no file yet), kept for Commit's check;
+  // nothing (errno set) when it cannot be read or is above limit.
+  [[nodiscard]] std::optional<std::string> Read(std::size_t limit);
 
   // Writes bytes in place of the file: the replacement keeps the old file's owner, group,
   // mode and access list; a new file gets what the folder passes on. Left-over temporary
-  // files of earlier, interrupted replacements are removed first. 0 or the errno of the
-  // step that failed; the file is then untouched.
+  // files of earlier, interrupted replacements are removed first. After a Read, only while
+  // the name still gives the held file with the bytes read (or still no file): ESTALE when
+  // another program changed, replaced or made it meanwhile. 0 or the errno of the step that
+  // failed; the file is then untouched.
   [[nodiscard]] int Commit(std::string_view bytes);
 
  private:
+  [[nodiscard]] bool StillAsRead() const;
   [[nodiscard]] int RewriteInPlace(std::string_view bytes);
   void RemoveLeftovers() const;
 
   std::string name_;
   Descriptor folder_;
   Descriptor existing_;
+  std::optional<std::string> read_;
   int error_ = 0;
   int folder_error_ = 0;
 };

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/common/profile_update.h"
 #include "platform/last_error.h"
 #include "platform/posix/file_io.h"
 #include "platform/windows_errors.h"
@@ -31,9 +33,10 @@ std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
   struct stat opened {};
   const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
   if (!fd.valid()) return nullptr;
-  const std::optional<std::string> bytes = ReadAll(fd.get(), opened.st_size);
+  const std::optional<std::string> bytes = ReadAll(fd.get(), opened.st_size, kMaxProfileBytes);
   if (!bytes) return nullptr;
   auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
+  if (!document->readable()) return nullptr;
   // Kept with the signature from before the read: a file changed while it was read no longer
   // has it, so the next call reads it again.
   if (cache_.size() == kCachedFiles) cache_.pop_back();
@@ -57,32 +60,36 @@ std::vector<std::u16string> PosixProfileFiles::SectionNames(std::u16string_view 
   return document ? document->SectionNames() : std::vector<std::u16string>();
 }
 
-ProfileWriteResult PosixProfileFiles::WriteStrings(std::u16string_view file,
-                                                   std::span<const ProfileEntry> entries) {
-  const std::filesystem::path host_path = machine_.HostPath(file);
-  if (host_path.empty()) return {false, 0};
+namespace {
+
+class HeldFile final : public HeldProfileFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& host_path) : replacement_(host_path) {}
+  std::uint32_t error() const override { return WindowsErrorFromErrno(replacement_.error()); }
+  bool exists() const override { return replacement_.exists(); }
+  std::optional<std::string> Read(std::uint32_t& error_out) override {
+    auto bytes = replacement_.Read(kMaxProfileBytes);
+    if (!bytes) error_out = errno == EFBIG ? kErrorInvalidData : kErrorAccessDenied;
+    return bytes;
+  }
+  std::uint32_t Commit(std::string_view bytes) override {
+    const int error = replacement_.Commit(bytes);
+    return error == ESTALE ? kFileChanged : WindowsErrorFromErrno(error);
+  }
+
+ private:
   // Held for the replacement: another writer that holds the file makes this one fail, as
   // a file opened without sharing does.
-  FileReplacement replacement(host_path);
-  if (replacement.error() != 0) {
-    SetLastError(WindowsErrorFromErrno(replacement.error()));
-    return {false, 0};
-  }
-  const auto current = Read(host_path);
-  if (!current && SignatureOf(host_path)) {  // there, but unreadable
-    SetLastError(kErrorAccessDenied);
-    return {false, 0};
-  }
-  ProfileDocument document = current ? *current : ProfileDocument();
-  if (const auto failed = document.SetAll(entries)) {
-    SetLastError(kErrorInvalidParameter);
-    return {false, *failed};
-  }
-  if (const int error = replacement.Commit(document.Serialize()); error != 0) {
-    SetLastError(WindowsErrorFromErrno(error));
-    return {false, entries.size()};
-  }
-  return {true, entries.size()};
+  FileReplacement replacement_;
+};
+
+}  // namespace
+
+ProfileWriteResult PosixProfileFiles::UpdateStrings(std::u16string_view file,
+                                                    const ProfilePlan& plan) {
+  const std::filesystem::path host_path = machine_.HostPath(file);
+  if (host_path.empty()) return {false, 0};
+  return UpdateHeldProfile([&host_path] { return std::make_unique<HeldFile>(host_path); }, plan);
 }
 
 }  // namespace brevark::platform::posix

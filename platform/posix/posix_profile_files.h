@@ -23,8 +23,8 @@ class PosixProfileFiles final : public ProfileFiles {
                            std::u16string_view fallback, std::size_t size,
                            std::u16string_view file) override;
   std::vector<std::u16string> SectionNames(std::u16string_view file) override;
-  ProfileWriteResult WriteStrings(std::u16string_view file,
-                                  std::span<const ProfileEntry> entries) override;
+  ProfileWriteResult UpdateStrings(std::u16string_view file, const ProfilePlan& plan) override;
+  using ProfileFiles::WriteStrings;
 
  private:
   struct Cached {

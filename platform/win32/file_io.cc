@@ -74,18 +74,31 @@ DWORD WriteNewFile(std::u16string_view path, std::string_view bytes) {
   return error;
 }
 
-std::optional<std::string> ReadWholeFile(std::u16string_view path) {
-  const Handle file = OpenPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    OPEN_EXISTING);
-  if (!file.valid()) return std::nullopt;
+std::optional<std::string> ReadFromStart(HANDLE file, std::size_t limit) {
+  LARGE_INTEGER size{};
+  const LARGE_INTEGER start{};
+  if (::GetFileSizeEx(file, &size) == 0 || ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) {
+    return std::nullopt;
+  }
   std::string bytes;
   char chunk[65536];
   for (;;) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit || bytes.size() > limit) {
+      ::SetLastError(ERROR_INVALID_DATA);
+      return std::nullopt;
+    }
     DWORD got = 0;
-    if (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) == 0) return std::nullopt;
+    if (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) == 0) return std::nullopt;
     if (got == 0) return bytes;
     bytes.append(chunk, got);
   }
+}
+
+std::optional<std::string> ReadWholeFile(std::u16string_view path, std::size_t limit) {
+  const Handle file = OpenPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    OPEN_EXISTING);
+  if (!file.valid()) return std::nullopt;
+  return ReadFromStart(file.get(), limit);
 }
 
 FileReplacement::FileReplacement(std::u16string_view path) : path_(Wide(path)) {
@@ -102,6 +115,15 @@ FileReplacement::FileReplacement(std::u16string_view path) : path_(Wide(path)) {
   // other writer gets in until the replacement.
   existing_ = OpenPlainFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (!existing_.valid()) error_ = ::GetLastError();
+}
+
+std::optional<std::string> FileReplacement::Read(std::size_t limit) {
+  if (error_ != 0) {
+    ::SetLastError(error_);
+    return std::nullopt;
+  }
+  if (!existing_.valid()) return std::string();
+  return ReadFromStart(existing_.get(), limit);
 }
 
 DWORD FileReplacement::Commit(std::string_view bytes) {
@@ -132,6 +154,8 @@ DWORD FileReplacement::Commit(std::string_view bytes) {
   if (done == 0) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
+    // A file another program made since there was none is planned again.
+    if (!replacing && error == ERROR_ALREADY_EXISTS) return kFileMadeMeanwhile;
     return error != 0 ? error : ERROR_WRITE_FAULT;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/common/profile_update.h"
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
 #include "text/wide_nls.h"
@@ -36,9 +37,10 @@ std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_vi
   if (const auto found = cache_.find(key); found != cache_.end() && found->second.signature == *signature) {
     return found->second.document;
   }
-  const std::optional<std::string> bytes = ReadWholeFile(file);
+  const std::optional<std::string> bytes = ReadWholeFile(file, kMaxProfileBytes);
   if (!bytes) return nullptr;
   auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
+  if (!document->readable()) return nullptr;
   if (SignatureOf(file) == signature) cache_[key] = Cached{*signature, document};
   return document;
 }
@@ -58,28 +60,32 @@ std::vector<std::u16string> Win32ProfileFiles::SectionNames(std::u16string_view 
   return document ? document->SectionNames() : std::vector<std::u16string>();
 }
 
-ProfileWriteResult Win32ProfileFiles::WriteStrings(std::u16string_view file,
-                                                   std::span<const ProfileEntry> entries) {
-  FileReplacement replacement(file);
-  if (replacement.error() != 0) {
-    SetLastError(replacement.error());
-    return {false, 0};
+namespace {
+
+class HeldFile final : public HeldProfileFile {
+ public:
+  explicit HeldFile(std::u16string_view file) : replacement_(file) {}
+  std::uint32_t error() const override { return replacement_.error(); }
+  bool exists() const override { return replacement_.exists(); }
+  std::optional<std::string> Read(std::uint32_t& error_out) override {
+    auto bytes = replacement_.Read(kMaxProfileBytes);
+    if (!bytes) error_out = ::GetLastError();
+    return bytes;
   }
-  const auto current = Load(file);
-  if (!current && SignatureOf(file)) {
-    SetLastError(kErrorAccessDenied);
-    return {false, 0};
+  std::uint32_t Commit(std::string_view bytes) override {
+    const DWORD error = replacement_.Commit(bytes);
+    return error == FileReplacement::kFileMadeMeanwhile ? kFileChanged : error;
   }
-  ProfileDocument document = current ? *current : ProfileDocument();
-  if (const auto failed = document.SetAll(entries)) {
-    SetLastError(kErrorInvalidParameter);
-    return {false, *failed};
-  }
-  if (const DWORD error = replacement.Commit(document.Serialize()); error != 0) {
-    SetLastError(error);
-    return {false, entries.size()};
-  }
-  return {true, entries.size()};
+
+ private:
+  FileReplacement replacement_;
+};
+
+}  // namespace
+
+ProfileWriteResult Win32ProfileFiles::UpdateStrings(std::u16string_view file,
+                                                    const ProfilePlan& plan) {
+  return UpdateHeldProfile([file] { return std::make_unique<HeldFile>(file); }, plan);
 }
 
 }  // namespace brevark::platform::win32

@@ -108,14 +108,34 @@ _wine_odbc_files() {
   } >"$BREVARK_WINE_ROOT/settings.reg"
 }
 
-# wine_said COMMAND...: runs it with what it prints kept in WINE_SAID. Through a file, not a
-# pipe: the services Wine starts with a program inherit its output and outlive it.
+# wine_guarded COMMAND...: a Wine command with a guard against a hang: one that has not
+# ended after BREVARK_WINE_TIMEOUT seconds (600) is ended and said to have hung.
+wine_guarded() {
+  local limit=${BREVARK_WINE_TIMEOUT:-600} status=0
+  timeout "$limit" "$@" || status=$?
+  [ "$status" -ne 124 ] || echo "wine ($BREVARK_WINE_ARCH): hung: $* had not ended after $limit s" >&2
+  return "$status"
+}
+
+# wine_said COMMAND...: runs it (guarded) with what it prints kept in WINE_SAID. Through a
+# file, not a pipe: the services Wine starts with a program inherit its output and outlive it.
 wine_said() {
   local said status=0
   said=$(mktemp)
-  "$@" >"$said" 2>&1 || status=$?
+  wine_guarded "$@" >"$said" 2>&1 || status=$?
   WINE_SAID=$(cat "$said")
   rm -f "$said"
+  return "$status"
+}
+
+# wine_output PROGRAM ARGS...: what a Windows program printed, without the console's
+# carriage returns, once it has ended (guarded). Through a file, as wine_said.
+wine_output() {
+  local out status=0
+  out=$(mktemp)
+  wine_guarded wine "$@" >"$out" || status=$?
+  tr -d '\r' <"$out"
+  rm -f "$out"
   return "$status"
 }
 

@@ -122,7 +122,7 @@ TEST_F(RunTest, TheTypicalEvent) {
   EXPECT_EQ(window_.status, u"すべての製品で対策済みです。");
   EXPECT_EQ(window_.close_states, (std::vector<bool>{false, true}));
   ASSERT_EQ(Stored().size(), 1u);
-  EXPECT_EQ(Stored()[0].server(), u"localhost");  // only the driver changes
+  EXPECT_EQ(Stored()[0].server(), u"(local)");  // as the log names it
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server Native Client 10.0");
   // The one test connection ran aside; all the window was shown came from its own thread.
   EXPECT_EQ(window_.asides, 1);

@@ -49,9 +49,9 @@ class CountedProfiles : public platform::ProfileFiles {
   std::vector<std::u16string> SectionNames(std::u16string_view file) override {
     return real_.SectionNames(file);
   }
-  platform::ProfileWriteResult WriteStrings(std::u16string_view file,
-                                            std::span<const platform::ProfileEntry> entries) override {
-    return real_.WriteStrings(file, entries);
+  platform::ProfileWriteResult UpdateStrings(std::u16string_view file,
+                                             const platform::ProfilePlan& plan) override {
+    return real_.UpdateStrings(file, plan);
   }
   long reads = 0;
 
@@ -137,15 +137,15 @@ TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHa
                         u"SRV01||My Own Driver|"}));
   EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"localhost|INST|SQL Server|",
                                                        u"SRV01||My Own Driver|"}));
-  // Any local name finds the section; its server stays as the file has it.
+  // Any local name finds the section, which is stored back under "(local)".
   ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"PC01", u"inst", u"ODBC Driver 17 for SQL Server")), 0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
-            text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\nSQLInstance=INST\r\n"
+            text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=(local)\r\nSQLInstance=INST\r\n"
                           u"Driver=ODBC Driver 17 for SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\n"
                           u"Driver=My Own Driver\r\n"));
   // A new local setting is added once, as "(local)".
   ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u".", u"OTHER", u"SQL Server Native Client 10.0")), 0);
-  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"localhost|INST|ODBC Driver 17 for SQL Server|",
+  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"(local)|INST|ODBC Driver 17 for SQL Server|",
                                                        u"SRV01||My Own Driver|",
                                                        u"(local)|OTHER|SQL Server Native Client 10.0|"}));
 }
@@ -228,14 +228,14 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(folder))) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"Run-20221205-090530.ini", "Setting-20221205-090530.ini"}));
+  EXPECT_EQ(names, (std::set<std::string>{"Run-20221205-090530.ini", "Sequence.ini", "Setting-20221205-090530.ini"}));
   EXPECT_EQ(ReadFile(machine_.Host(folder + u"\\Setting-20221205-090530.ini")), original);
   EXPECT_EQ(text::FromCp932(ReadFile(machine_.Host(folder + u"\\Run-20221205-090530.ini"))),
-            u"[Record]\r\nCount=2\r\nUndo=0\r\n"
+            u"[Record]\r\nCount=2\r\nUndo=0\r\nSequence=1\r\n"
             u"[Change_0]\r\nKind=Setting\r\nSQLServer=ORIGINAL\r\nSQLInstance=\r\nBefore=SQL Server\r\n"
-            u"After=SQL Server Native Client 10.0\r\nAdded=0\r\n"
+            u"After=SQL Server Native Client 10.0\r\nAdded=0\r\nSection=Setting_0\r\nSQLServerAfter=\r\n"
             u"[Change_1]\r\nKind=Setting\r\nSQLServer=SECOND\r\nSQLInstance=i\r\nBefore=\r\n"
-            u"After=ODBC Driver 17 for SQL Server\r\nAdded=1\r\n");
+            u"After=ODBC Driver 17 for SQL Server\r\nAdded=1\r\nSection=Setting_1\r\nSQLServerAfter=\r\n");
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder));
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder + u"\\Run-20221205-090530.ini"));
   EXPECT_FALSE(machine_.app().undo_record_lost);

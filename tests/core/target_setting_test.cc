@@ -104,7 +104,7 @@ TEST_F(ApplyDriverTest, GivesALocalProductTheDriverAndLogsItInItsLocalForm) {
   std::vector<S> stored;
   (void)LoadConnectSettingsRaw(machine_.ports(), stored);
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(Row(stored[0]), u"localhost|SQLEXPRESS|ODBC Driver 17 for SQL Server|");  // under its own name
+  EXPECT_EQ(Row(stored[0]), u"(local)|SQLEXPRESS|ODBC Driver 17 for SQL Server|");  // as the log has it
   EXPECT_EQ(Row(stored[1]), u"SRV01|INST|SQL Server|tcp");
 }
 

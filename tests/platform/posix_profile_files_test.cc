@@ -66,7 +66,7 @@ TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
   const ProfileEntry entry{u"A", u"k", u"v"};
   const ProfileWriteResult no_folder = profiles_.WriteStrings(u"C:\\Missing\\Folder\\x.ini", {&entry, 1});
   EXPECT_FALSE(no_folder.written);
-  EXPECT_EQ(no_folder.failed_entry, 1u);  // staged, but the file could not be replaced
+  EXPECT_EQ(no_folder.failed_entry, 0u);  // no file to plan on: nothing was staged
 }
 
 // A writer killed at any point leaves the file as it was or as it was to become.

@@ -16,11 +16,13 @@ trap 'stop_wineserver; rm -rf "$work"' EXIT
 scripts/make-demo-machine "$work/machine" "$linux_build" >/dev/null
 # The network share \\NAS01\Corvel is not there under Wine: it goes on both sides.
 rm -rf "$work/machine/shares"
-ensure_wine_prefix
+# One server for the prefix from here on: the services it starts are not left holding the
+# output of a program the test reads.
+start_wineserver
 load_machine_into_prefix "$work/machine"
 
 linux=$(BREVARK_MACHINE="$work/machine" "$linux_build/bin/brevark-report" --products)
-windows=$(wine "$windows_build/bin/brevark-report.exe" --products | tr -d '\r')
+windows=$(wine_output "$windows_build/bin/brevark-report.exe" --products)
 # The products, up to the entries dropped (Wine has App Paths entries of its own).
 products() { sed '/^Dropped App Paths entries/,$d'; }
 if ! diff <(printf '%s\n' "$linux" | products) <(printf '%s\n' "$windows" | products); then
@@ -31,7 +33,7 @@ index=$(printf '%s\n' "$windows" | sed -n 's/^\[\([0-9]*\)\] 会計XJ$/\1/p')
 [ -n "$index" ] || { echo "FAILED: no product found"; exit 1; }
 # Its test connection through the PC's ODBC, when the test database is there.
 if [ -n "${BREVARK_TEST_DATABASE:-}" ]; then
-  tested=$(wine "$windows_build/bin/brevark-report.exe" --test "$index" </dev/null | tr -d '\r')
+  tested=$(wine_output "$windows_build/bin/brevark-report.exe" --test "$index" </dev/null)
   if ! printf '%s\n' "$tested" | grep -qx 'SQL Server Native Client 10.0: \[0\]'; then
     echo "FAILED: the product's test connection did not succeed:"
     printf '%s\n' "$tested"
@@ -41,7 +43,7 @@ fi
 # A path outside ASCII reaches the tool whole: it takes the UTF-16 command line.
 mkdir -p "$WINEPREFIX/drive_c/資格"
 cp "$linux_build/tests/fixtures/app32.exe" "$WINEPREFIX/drive_c/資格/"
-versioned=$(wine "$windows_build/bin/brevark-report.exe" --version 'C:\資格\app32.exe' | tr -d '\r')
+versioned=$(wine_output "$windows_build/bin/brevark-report.exe" --version 'C:\資格\app32.exe')
 if ! printf '%s\n' "$versioned" | grep -qx 'FileVersion: 5.1.3.7'; then
   echo "FAILED: C:\資格\app32.exe did not reach the tool whole:"
   printf '%s\n' "$versioned"

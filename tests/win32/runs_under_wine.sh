@@ -114,7 +114,7 @@ unset PGCONNECT_TIMEOUT
 . scripts/lib/waiting_run.sh
 trap 'stop_waiting_servers; stop_wineserver; stop_display; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 # The "ログを開く" button (control 1009) where Windows has put it on the screen.
-open_log_button() { wine "$windows_build/tests/win32/control_centre.exe" "Brevark (Ver" 1009 | tr -d '\r'; }
+open_log_button() { wine_output "$windows_build/tests/win32/control_centre.exe" "Brevark (Ver" 1009; }
 # Wine's explorer is the PC's opener of folders: the click has been acted on once it runs
 # for the log folder; it then shows the folder in a window titled with the folder's name.
 explorer_started_for_log_folder() { pgrep -f 'explorer\.exe .*ProgramData.TARNIK.Brevark' >/dev/null; }

@@ -88,9 +88,10 @@ done_scenario
 
 scenario="every .exe tool answers --help and --version as on Linux"
 for tool in brevark-report brevark-run brevark-undo brevark-fleet; do
-  said=$(wine "$windows_build/bin/$tool.exe" --version | tr -d '\r')
+  said=$(wine_output "$windows_build/bin/$tool.exe" --version)
   [[ "$said" =~ ^$tool\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$tool.exe --version: $said"
-  wine "$windows_build/bin/$tool.exe" --help | tr -d '\r' | grep -q "^usage: $tool" || fail "$tool.exe --help"
+  said=$(wine_output "$windows_build/bin/$tool.exe" --help)
+  grep -q "^usage: $tool" <<<"$said" || fail "$tool.exe --help: $said"
 done
 done_scenario
 

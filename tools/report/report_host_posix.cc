@@ -17,13 +17,14 @@ class PosixReportHost final : public ReportHost {
 
   platform::Ports ports() override { return platform_.ports(); }
 
-  std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
+  std::optional<std::vector<std::u16string>> FolderNames(std::u16string_view folder) override {
     std::vector<std::u16string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(platform_.machine().HostPath(folder), ec), end;
          !ec && it != end; it.increment(ec)) {
       names.push_back(text::FromUtf8(it->path().filename().string()));
     }
+    if (ec && ec != std::errc::no_such_file_or_directory) return std::nullopt;
     return names;
   }
 

@@ -17,11 +17,15 @@ class Win32ReportHost final : public ReportHost {
     return platform::win32::ReadWholeFile(path);
   }
 
-  std::vector<std::u16string> FolderNames(std::u16string_view folder) override {
+  std::optional<std::vector<std::u16string>> FolderNames(std::u16string_view folder) override {
     std::vector<std::u16string> names;
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW((text::Wide(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return names;
+      return std::nullopt;
+    }
     do {
       const std::wstring_view name = found.cFileName;
       if (name != L"." && name != L"..") names.push_back(text::FromWide(name));

@@ -43,16 +43,28 @@ int main(int argc, char** argv) {
   app::CBrevarkApp brevark(ports);
   const tools::SignIns no_sign_ins;
   tools::ConsoleWindow window(false, no_sign_ins, std::cerr);
-  std::string error;
-  const auto plan = tools::MakeUndoPlan(*host, ports, &error);
-  if (!plan) {
-    std::cerr << "brevark-undo: " << error << "; nothing changed\n";
-    return 3;
-  }
   // What the elevated command prints goes to stderr: stdout is the plan's and the outcome's.
   std::FILE* output = tools::TakeStdoutForResult();
   if (output == nullptr) {
     std::cerr << "brevark-undo: cannot keep stdout for the result; nothing changed\n";
+    return 3;
+  }
+  // A dry run changes nothing at all: not even the log's folder or its rights. An undo plans
+  // only once it holds the run lock, so that no run changes what the plan was made from.
+  if (!dry_run) {
+    if (!brevark.m_log.Prepare(window)) {
+      std::cerr << "brevark-undo: could not prepare the log; nothing changed\n";
+      return 3;
+    }
+    if (!brevark.TakeRunLock()) {
+      std::cerr << "brevark-undo: another Brevark run is working on this PC; nothing changed\n";
+      return 3;
+    }
+  }
+  std::string error;
+  const auto plan = tools::MakeUndoPlan(*host, ports, &error);
+  if (!plan) {
+    std::cerr << "brevark-undo: " << error << "; nothing changed\n";
     return 3;
   }
   std::ostringstream said;
@@ -62,16 +74,7 @@ int main(int argc, char** argv) {
     said.str("");
   };
   say();
-  // A dry run changes nothing at all: not even the log's folder or its rights.
   if (dry_run) return 0;
-  if (!brevark.m_log.Prepare(window)) {
-    std::cerr << "brevark-undo: could not prepare the log; nothing changed\n";
-    return 3;
-  }
-  if (!brevark.TakeRunLock()) {
-    std::cerr << "brevark-undo: another Brevark run is working on this PC; nothing changed\n";
-    return 3;
-  }
   const int result = tools::CarryOutUndo(*plan, ports, window, said);
   say();
   return result;

@@ -1,6 +1,7 @@
 #include "tools/undo/undo_plan.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/app/brevark_app.h"
 #include "core/log/log_file.h"
@@ -23,8 +24,8 @@ constexpr std::array<std::u16string_view, 4> kKeys = {u"SQLServer", u"SQLInstanc
 std::u16string SectionName(int i) { return text::Format(u"Setting_%d", {i}); }
 
 // A count of the file: nothing when it is missing or not a number.
-std::optional<int> CountOf(platform::ProfileFiles& profiles, std::u16string_view path, std::u16string_view section) {
-  const std::u16string count = profiles.GetString(section, u"Count", u"", kValueBuffer, path);
+std::optional<int> CountOf(const platform::ProfileView& file, std::u16string_view section) {
+  const std::u16string count = file.Value(section, u"Count");
   if (count.empty() || count.size() > 9 ||
       count.find_first_not_of(u"0123456789") != std::u16string::npos) {
     return std::nullopt;
@@ -32,11 +33,9 @@ std::optional<int> CountOf(platform::ProfileFiles& profiles, std::u16string_view
   return static_cast<int>(text::ToLong(count));
 }
 
-SettingFields FieldsOf(platform::ProfileFiles& profiles, std::u16string_view path, int section) {
+SettingFields FieldsOf(const platform::ProfileView& file, int section) {
   SettingFields fields;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    fields[k] = profiles.GetString(SectionName(section), kKeys[k], u"", kValueBuffer, path);
-  }
+  for (std::size_t k = 0; k < kKeys.size(); ++k) fields[k] = file.Value(SectionName(section), kKeys[k]);
   return fields;
 }
 
@@ -46,7 +45,13 @@ bool HasSection(const std::vector<std::u16string>& names, std::u16string_view se
   });
 }
 
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return text::EqualsNoCase(text::Trim(a), text::Trim(b));
+}
+
 struct Record {
+  std::u16string name;
+  std::int32_t sequence = 0;  // 0 in records from before the folder counted them
   bool by_undo = false;
   std::vector<settings::RecordedChange> changes;
 };
@@ -57,17 +62,21 @@ std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16strin
     *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
     return std::nullopt;
   };
-  const std::optional<int> count = CountOf(profiles, path, u"Record");
+  const platform::ProfileReadView file(profiles, path, true, kValueBuffer);
+  const std::optional<int> count = CountOf(file, u"Record");
   if (!count) return fail("does not parse (no [Record] Count)");
-  const std::vector<std::u16string> names = profiles.SectionNames(path);
+  const std::vector<std::u16string> names = file.SectionNames();
   Record record;
-  record.by_undo = profiles.GetString(u"Record", u"Undo", u"0", kValueBuffer, path) == u"1";
+  record.name = std::u16string(path);
+  record.by_undo = file.Value(u"Record", u"Undo") == u"1";
+  record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
   for (int i = 0; i < *count; ++i) {
     const std::u16string section = text::Format(u"Change_%d", {i});
     if (!HasSection(names, section)) return fail("is cut short (a change its Count names is missing)");
-    const auto value = [&](std::u16string_view key) { return profiles.GetString(section, key, u"", kValueBuffer, path); };
-    settings::RecordedChange change{value(u"Kind"), value(u"SQLServer"), value(u"SQLInstance"),
-                                    value(u"Before"), value(u"After"), value(u"Added") == u"1"};
+    const auto value = [&](std::u16string_view key) { return file.Value(section, key); };
+    settings::RecordedChange change{value(u"Kind"),  value(u"SQLServer"),          value(u"SQLInstance"),
+                                    value(u"Before"), value(u"After"),             value(u"Added") == u"1",
+                                    value(u"Section"), value(u"SQLServerAfter")};
     if (change.kind != settings::kChangeOfSetting && change.kind != settings::kChangeOfInstalledVersion) {
       return fail("does not parse (a change of an unknown kind)");
     }
@@ -76,27 +85,26 @@ std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16strin
   return record;
 }
 
-// The records of the folder, oldest first: Run-<stamp>.ini, and Run-<stamp>-<n>.ini for
-// more in one second.
-std::vector<std::u16string> RecordNames(ReportHost& host, const std::u16string& folder) {
-  std::vector<std::pair<std::pair<std::u16string, std::int32_t>, std::u16string>> found;
-  for (const std::u16string& name : host.FolderNames(folder)) {
-    if (!name.starts_with(u"Run-") || !name.ends_with(u".ini") || name.size() < 23) continue;
-    const std::u16string_view stamp_and_n = std::u16string_view(name).substr(4, name.size() - 8);
-    found.push_back({{std::u16string(stamp_and_n.substr(0, 15)),
-                      stamp_and_n.size() > 16 ? text::ToLong(stamp_and_n.substr(16)) : 1},
-                     name});
-  }
-  std::sort(found.begin(), found.end());
+// The folder's records: Run-<stamp>.ini, and Run-<stamp>-<n>.ini for more in one second.
+std::vector<std::u16string> RecordNames(const std::vector<std::u16string>& folder_names, const std::u16string& folder) {
   std::vector<std::u16string> names;
-  for (const auto& entry : found) names.push_back(folder + u"\\" + entry.second);
+  for (const std::u16string& name : folder_names) {
+    if (name.starts_with(u"Run-") && name.ends_with(u".ini") && name.size() >= 23) names.push_back(folder + u"\\" + name);
+  }
   return names;
 }
 
-bool SameSetting(std::u16string_view server_a, std::u16string_view instance_a, std::u16string_view server_b,
-                 std::u16string_view instance_b) {
-  return settings::IsSameSetting(settings::CSQLConnectSetting(server_a, instance_a),
-                                 settings::CSQLConnectSetting(server_b, instance_b));
+// Oldest first, by the number the folder gave each record; records from before it counted
+// them come first, by the stamp and number in their names.
+void SortRecords(std::vector<Record>& records) {
+  const auto key = [](const Record& record) {
+    const std::u16string_view file = std::u16string_view(record.name).substr(record.name.rfind(u'\\') + 1);
+    const std::u16string_view stamp_and_n = file.substr(4, file.size() - 8);
+    return std::make_tuple(record.sequence, std::u16string(stamp_and_n.substr(0, 15)),
+                           stamp_and_n.size() > 16 ? text::ToLong(stamp_and_n.substr(16)) : 1);
+  };
+  std::stable_sort(records.begin(), records.end(),
+                   [&](const Record& a, const Record& b) { return key(a) < key(b); });
 }
 
 // What the runs did to each setting and to InstalledVersion since an undo last put it back.
@@ -105,31 +113,72 @@ struct Histories {
   std::optional<RecordedHistory> snac;
 };
 
+// The history of the setting a change names: the same server and instance text (a section
+// of each local name is a setting of its own; a rename that a killed run recorded but did
+// not make still leaves the first name), the section it was written in telling two such
+// apart.
+std::vector<RecordedHistory>::iterator HistoryOf(std::vector<RecordedHistory>& histories,
+                                                 const settings::RecordedChange& change) {
+  std::vector<std::vector<RecordedHistory>::iterator> same;
+  for (auto h = histories.begin(); h != histories.end(); ++h) {
+    if ((SameText(h->server, change.server) || SameText(h->first_server, change.server)) &&
+        SameText(h->instance, change.instance)) {
+      same.push_back(h);
+    }
+  }
+  for (const auto& h : same) {
+    if (!change.section.empty() && SameText(h->section, change.section)) return h;
+  }
+  return same.size() == 1 ? same.front() : histories.end();
+}
+
 Histories HistoriesOf(const std::vector<Record>& records) {
   Histories histories;
   for (const Record& record : records) {
     for (const settings::RecordedChange& change : record.changes) {
-      const bool of_setting = change.kind == settings::kChangeOfSetting;
-      auto in_settings = std::find_if(histories.settings.begin(), histories.settings.end(), [&](const auto& h) {
-        return SameSetting(h.server, h.instance, change.server, change.instance);
-      });
-      if (record.by_undo) {
-        if (!of_setting) histories.snac.reset();
-        else if (in_settings != histories.settings.end()) histories.settings.erase(in_settings);
+      if (change.kind != settings::kChangeOfSetting) {
+        if (record.by_undo) histories.snac.reset();
+        else if (histories.snac) histories.snac->last_after = change.after;
+        else histories.snac = RecordedHistory{u"", u"", u"", u"", change.before, change.after, change.added};
         continue;
       }
-      RecordedHistory* history = of_setting ? (in_settings == histories.settings.end() ? nullptr : &*in_settings)
-                                            : (histories.snac ? &*histories.snac : nullptr);
-      if (history != nullptr) {
+      const auto history = HistoryOf(histories.settings, change);
+      if (record.by_undo) {
+        if (history != histories.settings.end()) histories.settings.erase(history);
+        continue;
+      }
+      const std::u16string& server_now = change.server_after.empty() ? change.server : change.server_after;
+      if (history != histories.settings.end()) {
+        history->server = server_now;
+        if (!change.section.empty()) history->section = change.section;
         history->last_after = change.after;
         continue;
       }
-      const RecordedHistory first{change.server, change.instance, change.before, change.after, change.added};
-      if (of_setting) histories.settings.push_back(first);
-      else histories.snac = first;
+      histories.settings.push_back(
+          {server_now, change.instance, change.section, change.server, change.before, change.after, change.added});
     }
   }
   return histories;
+}
+
+// The section of a history's setting in the file as the view shows it, found by what it is
+// (server and instance), wherever Linkwright has moved it since; of two such, the one the
+// run wrote. Nothing when it is gone or cannot be told.
+std::optional<int> FindSection(const platform::ProfileView& file, const RecordedHistory& history) {
+  const int count = CountOf(file, u"Settings").value_or(0);
+  std::vector<int> same;
+  for (int i = 0; i < count; ++i) {
+    if (SameText(file.Value(SectionName(i), u"SQLServer"), history.server) &&
+        SameText(file.Value(SectionName(i), u"SQLInstance"), history.instance) &&
+        !text::Trim(history.server).empty()) {
+      same.push_back(i);
+    }
+  }
+  for (int i : same) {
+    if (SameText(SectionName(i), history.section)) return i;
+  }
+  if (same.size() == 1) return same.front();
+  return std::nullopt;
 }
 
 // The step for a value a run changed, or nothing when it holds what it held before.
@@ -146,7 +195,8 @@ std::u16string Joined(const SettingFields& fields) {
 }
 
 SettingFields Earlier(const SettingChange& change) {
-  return {change.now[0], change.now[1], change.earlier_driver, change.now[3]};
+  return {change.earlier_server.empty() ? change.now[0] : change.earlier_server, change.now[1],
+          change.earlier_driver, change.now[3]};
 }
 
 }  // namespace
@@ -165,8 +215,14 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
              " is not this user's alone (another user owns it or may write in it), so its records are not taken";
     return std::nullopt;
   }
+  const std::optional<std::vector<std::u16string>> folder_names = host.FolderNames(folder);
+  if (!folder_names) {
+    *error = "the Backup folder " + text::ToUtf8(folder) +
+             " holds records that this user may not read (run it as the user who ran Brevark, or as an administrator)";
+    return std::nullopt;
+  }
   std::vector<Record> records;
-  for (const std::u16string& name : RecordNames(host, folder)) {
+  for (const std::u16string& name : RecordNames(*folder_names, folder)) {
     if (!ports.files.IsPrivate(name)) {
       plan.skipped.push_back(name);
       continue;
@@ -174,30 +230,30 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     std::optional<Record> record = ReadRecord(ports.profiles, name, error);
     if (!record) return std::nullopt;
     records.push_back(std::move(*record));
-    plan.records.push_back(name);
   }
+  SortRecords(records);
+  for (const Record& record : records) plan.records.push_back(record.name);
   if (plan.records.empty()) plan.no_record_reason = "no record of Brevark's changes in " + text::ToUtf8(folder);
   const Histories histories = HistoriesOf(records);
 
-  // A setting is found by what it is (server and instance), wherever Linkwright has moved
-  // its section since; only its driver goes back, as only the driver was changed.
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
-  const int count = CountOf(ports.profiles, path, u"Settings").value_or(0);
-  for (int i = 0; i < count; ++i) {
+  const platform::ProfileReadView file(ports.profiles, path, true, kValueBuffer);
+  for (const RecordedHistory& history : histories.settings) {
+    const std::optional<int> section = FindSection(file, history);
+    if (!section) continue;  // gone, or not to be told from another
     SettingChange change;
-    change.section = i;
-    change.now = FieldsOf(ports.profiles, path, i);
-    if (change.now[0].empty()) continue;  // no setting: nothing to put back
-    const auto history = std::find_if(histories.settings.begin(), histories.settings.end(), [&](const auto& h) {
-      return SameSetting(h.server, h.instance, change.now[0], change.now[1]);
-    });
-    if (history == histories.settings.end()) continue;  // never written by Brevark
-    const std::optional<UndoStep> step = StepFor(*history, change.now[2]);
+    change.section = *section;
+    change.now = FieldsOf(file, *section);
+    const std::optional<UndoStep> step = StepFor(history, change.now[2]);
     if (!step) continue;
     change.step = *step;
-    change.earlier_driver = history->first_before;
+    change.earlier_driver = history.first_before;
+    if (!SameText(history.first_server, history.server)) change.earlier_server = history.first_server;
+    change.history = history;
     plan.settings.push_back(std::move(change));
   }
+  std::sort(plan.settings.begin(), plan.settings.end(),
+            [](const SettingChange& a, const SettingChange& b) { return a.section < b.section; });
   if (histories.snac) {
     if (const std::optional<UndoStep> step = StepFor(*histories.snac, plan.snac_now)) {
       plan.snac_step = *step;
@@ -252,14 +308,33 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
       continue;
     }
     log.WriteLine(text::Format(u"\t接続設定復元[%s]", {Joined(Earlier(c))}));
-    const platform::ProfileEntry entry{SectionName(c.section), u"Driver", c.earlier_driver};
-    if (ports.profiles.WriteStrings(path, {&entry, 1}).written) {
+    // The section is found again in the very text the write replaces: Linkwright may have
+    // moved it, and only while it holds what the run wrote does it go back.
+    std::optional<int> section;
+    const platform::ProfileWriteResult written =
+        ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
+          section = FindSection(file, c.history);
+          if (section && file.Value(SectionName(*section), u"Driver") != c.history.last_after) section.reset();
+          std::vector<platform::ProfileEntry> entries;
+          if (!section) return entries;
+          if (!c.earlier_server.empty()) entries.push_back({SectionName(*section), u"SQLServer", c.earlier_server});
+          entries.push_back({SectionName(*section), u"Driver", c.earlier_driver});
+          return entries;
+        });
+    if (written.written && !section) {
+      log.WriteLine(text::Format(u"\t接続設定復元 対象外[%s][%s]", {SectionName(c.section), Joined(c.now)}));
+      out << "left: Setting_" << c.section << " (changed by someone else while the undo worked)\n";
+      result = 1;
+    } else if (written.written) {
       // Recorded once made (a run records first): an undo that did not happen must not
       // hide the run's change from the next undo.
-      (void)settings::RecordChange(
-          ports, {std::u16string(settings::kChangeOfSetting), c.now[0], c.now[1], c.now[2], c.earlier_driver}, true);
+      (void)settings::RecordChange(ports,
+                                   {std::u16string(settings::kChangeOfSetting), c.history.server, c.now[1],
+                                    c.history.last_after, c.earlier_driver, false, SectionName(*section),
+                                    c.earlier_server},
+                                   true);
       log.WriteLine(u"\t接続設定復元 成功");
-      out << "put back: Setting_" << c.section << ": " << text::ToUtf8(Joined(Earlier(c))) << '\n';
+      out << "put back: Setting_" << *section << ": " << text::ToUtf8(Joined(Earlier(c))) << '\n';
     } else {
       log.WriteLine(u"\t接続設定復元 失敗");
       out << "FAILED to put back Setting_" << c.section << " (Setting.ini could not be written, error "
@@ -274,8 +349,10 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
   }
   if (odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier),
                                           window) == 0) {
-    (void)settings::RecordChange(
-        ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now, *plan.snac_earlier}, true);
+    (void)settings::RecordChange(ports,
+                                 {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now,
+                                  *plan.snac_earlier, false, u"", u""},
+                                 true);
     out << "put back: InstalledVersion " << text::ToUtf8(*plan.snac_earlier) << '\n';
   } else {
     out << "FAILED to put back InstalledVersion (the elevated registry command did not succeed)\n";

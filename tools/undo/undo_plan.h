@@ -21,7 +21,9 @@ using SettingFields = std::array<std::u16string, 4>;
 // What the records say of one setting (or of InstalledVersion) since the last undo of it:
 // the value before the first run changed it and what the last run wrote.
 struct RecordedHistory {
-  std::u16string server, instance;
+  std::u16string server, instance;  // as the last run left them in the file
+  std::u16string section;           // where the last run wrote it (empty in older records)
+  std::u16string first_server;      // the server's name before a run renamed it "(local)"
   std::u16string first_before;
   std::u16string last_after;
   bool added = false;  // the first run added the setting to the file
@@ -34,9 +36,11 @@ enum class UndoStep {
 };
 
 struct SettingChange {
-  int section = 0;  // Setting_<section>
+  int section = 0;  // Setting_<section> when the plan was made
   SettingFields now;
   std::u16string earlier_driver;
+  std::u16string earlier_server;  // the name to give the server back, when a run renamed it
+  RecordedHistory history;        // finds the section again at the write
   UndoStep step = UndoStep::kPutBack;
 };
 
@@ -50,8 +54,9 @@ struct UndoPlan {
   UndoStep snac_step = UndoStep::kPutBack;
 };
 
-// The plan; nothing, with why in error, when the Backup folder is not private or a record
-// does not parse whole.
+// The plan; nothing, with why in error, when the Backup folder is not private, cannot be
+// listed by this user, or a record does not parse whole. Made once the run lock is held:
+// what it reads must not change before it is carried out.
 [[nodiscard]] std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports,
                                                    std::string* error);
 
