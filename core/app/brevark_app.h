@@ -29,7 +29,8 @@ class CBrevarkApp {
   // The process-wide local server names, built at their first use.
   [[nodiscard]] const std::vector<std::u16string>& local_server_names();
   // Takes the PC's run lock (in the log's folder where there are no named objects) before
-  // a run changes anything; false while another run holds it.
+  // a run changes anything, and loads the settings again under it; false while another run
+  // holds it.
   [[nodiscard]] bool TakeRunLock();
   // Whether this process has changed the PC: stored a setting, set the registry value or
   // started an installer.

@@ -53,6 +53,7 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
     ShowMessage(window, kAnotherRunIsWorking);
     return;
   }
+  RefreshProductList(window);  // as the PC is now that the lock is held
   window.EnableCloseButton(false);
   RunCountermeasure(dialog);
   for (const products::CProduct& product : CBrevarkApp::Get().m_products) {

@@ -178,6 +178,11 @@ int main(int argc, char** argv) {
   brevark.m_products = treated;
 
   if (options.yes && !brevark.TakeRunLock()) return could_not_start("another Brevark run is working on this PC");
+  // Under the lock, what each product uses is read again: an undo may have ended just before.
+  for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
+    results[i].before = DriverText(brevark.m_products[i]);
+    results[i].was_affected = app::IsAffected(brevark.m_products[i]);
+  }
   dialog.OnShowWindow(1);
   if (window.run_posted()) dialog.OnRunCountermeasure();
   // A refused sign-in ends the window's run, where the user is there to try again.
