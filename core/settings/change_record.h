@@ -32,6 +32,7 @@ struct RecordedChange {
   bool added = false;       // the setting was added to the file
   std::u16string section;   // "Setting_<n>" as it was written; empty in older records
   std::u16string server_after;  // the server's name afterwards, when it was renamed
+  bool operator==(const RecordedChange&) const = default;
 };
 
 // "<yyyymmdd>-<hhmmss>" of the local time now: the stamp in the names of the copies and

@@ -218,12 +218,15 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   // program changed the file first; the copy and the record are made before the write.
   std::optional<SavePlan> plan;
   std::optional<std::size_t> recorded_at;
+  std::vector<RecordedChange> recorded;
   const platform::ProfileWriteResult result =
       ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
         plan = PlanSave(file, setting);
         if (plan->refusal != 0 || plan->entries.empty()) return std::vector<platform::ProfileEntry>();
         BackUpOnce(ports, path);
-        (void)RecordChanges(ports, plan->changes, false, recorded_at);
+        if (plan->changes != recorded && RecordChanges(ports, plan->changes, false, recorded_at) == 0) {
+          recorded = plan->changes;
+        }
         return plan->entries;
       });
   if (result.written) {

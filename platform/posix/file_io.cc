@@ -320,16 +320,41 @@ int FileReplacement::Commit(std::string_view bytes) {
   }
   // The last look before the name changes hands: what another program wrote since the read
   // is planned again, not replaced. A new file takes a name still free only.
-  const bool unchanged = StillAsRead();
-  if (!unchanged ||
-      ::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(),
-                  exists ? 0 : RENAME_NOREPLACE) != 0) {
-    const int error = !unchanged || errno == EEXIST ? ESTALE : errno != 0 ? errno : EIO;
+  if (!StillAsRead()) {
     (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
-    return error;
+    return ESTALE;
   }
+  const int error = exists ? ExchangeWithHeld(temporary) : NewName(temporary);
+  // Gone after a rename; after an exchange, the old file, or the new one traded back.
+  (void)::unlinkat(folder_.get(), temporary.c_str(), 0);
+  if (error != 0) return error;
   (void)::fsync(folder_.get());  // the rename itself reaches the disk
   return 0;
+}
+
+int FileReplacement::NewName(const std::string& temporary) {
+  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno == EEXIST ? ESTALE : errno;
+}
+
+// The new file and the name's trade places in one step, and what left the name is looked
+// at: a file another program renamed there, or wrote into, after the last look goes back,
+// and the text is planned again. So a writer that replaces the file loses nothing; one that writes into it in
+// place after the last look still may. Where the file system cannot trade, a rename.
+int FileReplacement::ExchangeWithHeld(const std::string& temporary) {
+  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    return ::renameat(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str()) == 0 ? 0 : errno;
+  }
+  struct stat displaced {};
+  struct stat held {};
+  const bool same = ::fstatat(folder_.get(), temporary.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    ::fstat(existing_.get(), &held) == 0 && displaced.st_dev == held.st_dev &&
+                    displaced.st_ino == held.st_ino && (!read_ || (::lseek(existing_.get(), 0, SEEK_SET) == 0 &&
+                                                                   ReadAll(existing_.get(), held.st_size, read_->size()) == read_));
+  if (same) return 0;
+  (void)::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_EXCHANGE);
+  return ESTALE;
 }
 
 // Only the owner or root can hand a file to its owner, so a user who may write somebody

@@ -102,6 +102,8 @@ class FileReplacement {
 
  private:
   [[nodiscard]] bool StillAsRead() const;
+  [[nodiscard]] int NewName(const std::string& temporary);
+  [[nodiscard]] int ExchangeWithHeld(const std::string& temporary);
   [[nodiscard]] int RewriteInPlace(std::string_view bytes);
   void RemoveLeftovers() const;
 
