@@ -2,9 +2,11 @@
 // and against the real Windows API under Wine.
 #include <gtest/gtest.h>
 
+#include "platform/common/profile_document.h"
 #include "platform/last_error.h"
 #include "platform/windows_errors.h"
 #include "tests/contract/port_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace brevark::testing {
 namespace {
@@ -51,6 +53,29 @@ TEST_F(PortContract, AReadOnlyProfileFileIsNotWritten) {
   EXPECT_FALSE(ports_.profiles.WriteStrings(file, {&entry, 1}).written);
   EXPECT_EQ(platform::LastError(), platform::kErrorAccessDenied);
   EXPECT_EQ(fixture_->ReadFile(file), "[Settings]\r\nCount=0\r\n");
+}
+
+// Files the reader does not take are neither read nor written: one cut inside a UTF-16
+// character, one in another encoding by its mark, one above the size a profile may have.
+TEST_F(PortContract, AProfileFileInAnEncodingItDoesNotTakeOrTooLargeIsNeitherReadNorWritten) {
+  const std::u16string file = In(u"Setting.ini");
+  std::string large = "[S]\r\nk=1\r\n";
+  large.resize(platform::kMaxProfileBytes + 1, ' ');
+  const std::pair<const char*, std::string> cases[] = {
+      {"UTF-16LE with an odd last byte", Utf16LeBytes(u"[S]\r\nk=1\r\n", true) + "x"},
+      {"UTF-8 with its mark before a comment", "\xEF\xBB\xBF; comment\r\n[S]\r\nk=1\r\n"},
+      {"UTF-16BE", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0001", 20)},
+      {"above 16 MB", large},
+  };
+  const platform::ProfileEntry entry{u"S", u"k", u"2"};
+  for (const auto& [what, bytes] : cases) {
+    fixture_->WriteFile(file, bytes);
+    EXPECT_EQ(ports_.profiles.GetString(u"S", u"k", u"none", 260, file), u"none") << what;
+    EXPECT_TRUE(ports_.profiles.SectionNames(file).empty()) << what;
+    EXPECT_FALSE(ports_.profiles.WriteStrings(file, {&entry, 1}).written) << what;
+    EXPECT_EQ(platform::LastError(), platform::kErrorInvalidData) << what;
+    EXPECT_EQ(fixture_->ReadFile(file), bytes) << what;
+  }
 }
 
 TEST_F(PortContract, TheLogAppendsAndCreates) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <set>
 
 #include "text/codepage.h"
@@ -121,4 +123,42 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
 }
 
 }  // namespace
+// What another program writes between the read and the replacement is never replaced
+// unseen: the plan is made again on the text it wrote, whether it renamed a file over
+// Setting.ini or wrote into it, and a writer that never lets go makes the write fail.
+TEST_F(PosixProfileFilesTest, APlanIsMadeAgainOnWhatAnotherWriterWroteMeanwhile) {
+  std::filesystem::create_directories(Host().parent_path());
+  const auto by_rename = [&](const std::string& text) {
+    WriteFile(Host().string() + ".other", text);
+    std::filesystem::rename(Host().string() + ".other", Host());
+  };
+  const auto in_place = [&](const std::string& text) {
+    std::FILE* file = std::fopen(Host().c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  };
+  for (const auto& other_write : {std::function<void(const std::string&)>(by_rename),
+                                  std::function<void(const std::string&)>(in_place)}) {
+    WriteFile(Host(), "[S]\r\nk=1\r\n");
+    std::vector<std::string> seen;
+    const ProfileWriteResult result = profiles_.UpdateStrings(kFile, [&](const ProfileView& file) {
+      seen.push_back(text::ToUtf8(file.Value(u"S", u"k")));
+      if (seen.size() == 1) other_write("[S]\r\nk=2\r\n");  // after the read, before the write
+      return std::vector<ProfileEntry>{{u"T", u"from", file.Value(u"S", u"k")}};
+    });
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ReadFile(Host()), "[S]\r\nk=2\r\n[T]\r\nfrom=2\r\n");
+  }
+  int calls = 0;
+  const ProfileWriteResult never = profiles_.UpdateStrings(kFile, [&](const ProfileView&) {
+    by_rename("[S]\r\nk=" + std::to_string(++calls) + "\r\n");
+    return std::vector<ProfileEntry>{{u"T", u"x", u"y"}};
+  });
+  EXPECT_FALSE(never.written);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(ReadFile(Host()), "[S]\r\nk=5\r\n");
+}
+
 }  // namespace brevark::platform::posix
