@@ -86,8 +86,25 @@ tomorrow=$(date -u -d tomorrow +%F)
 "$fleet_tool" "$results" --since "$tomorrow" >"$work/stale" || true
 grep -qx "PCs reported: 60 (60 stale: last report before $tomorrow)" "$work/stale" || fail "not all stale: $(head -n 1 "$work/stale")"
 
-# A folder that cannot take the report: said on stderr and in the log; the run's exit code.
+# Outputs in a folder others may write: a link planted at the page's name is replaced, not
+# written through; a temporary file that a killed writer of a PC's report left is taken
+# away by the next write, and nothing else of the folder.
+echo "not to be written" >"$work/victim"
+ln -s "$work/victim" "$work/planted.html"
+code=0
+"$fleet_tool" "$results" --html "$work/planted.html" >/dev/null 2>"$work/err" || code=$?
+[ "$code" -eq 1 ] || fail "brevark-fleet: exit $code, not 1: $(cat "$work/err")"
+[ "$(cat "$work/victim")" = "not to be written" ] || fail "the page was written through a planted link"
+[ -f "$work/planted.html" ] && [ ! -L "$work/planted.html" ] && grep -q '<html' "$work/planted.html" ||
+  fail "the page is not a file of its own"
 pc="$work/fleet/pcs/FLEET-07"
+touch "$results/.FLEET-07.json.4242.tmp" "$results/.FLEET-08.json.4242.tmp" "$results/.FLEET-07.json.x.tmp"
+BREVARK_MACHINE="$pc" "$build_dir/bin/brevark-run" --report-to "$results" >/dev/null 2>&1 || true
+[ ! -e "$results/.FLEET-07.json.4242.tmp" ] || fail "the killed writer's temporary file is still there"
+[ -e "$results/.FLEET-08.json.4242.tmp" ] && [ -e "$results/.FLEET-07.json.x.tmp" ] || fail "another file was removed"
+echo "outputs replace planted links, and a killed writer's leftover goes"
+
+# A folder that cannot take the report: said on stderr and in the log; the run's exit code.
 log="$pc/drives/c/ProgramData/TARNIK/Brevark/Log.txt"
 code=0
 BREVARK_MACHINE="$pc" "$build_dir/bin/brevark-run" --yes --report-to "$work/target" >/dev/null 2>"$work/err" || code=$?

@@ -48,6 +48,8 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
     std::filesystem::resize_file(folder / "huge.json", 100u << 20);
   }
   std::filesystem::create_symlink(folder / "PC01.json", folder / "link.json");
+  // 100,000 arrays in one another: 200 KB, far below the limit of a report's size.
+  testing::WriteFile(folder / "nested.json", std::string(100000, '[') + std::string(100000, ']'));
   // Not reports: a writer's temporary file, and another kind of file.
   testing::WriteFile(folder / ".PC03.json.4242.tmp", "{");
   testing::WriteFile(folder / "notes.txt", "x");
@@ -61,6 +63,7 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"huge.json", "too large for a report (104857600 bytes)"},
       {"link.json", "not a plain file"},
+      {"nested.json", "nested deeper than a report of brevark-run (8 levels)"},
       {"no-state.json", "not a report of brevark-run (state missing or wrong)"},
       {"not-json.json", "not JSON (or cut short)"},
       {"older-PC01.json", "an older report of PC01 (the newer is PC01.json)"},

@@ -1,16 +1,18 @@
 // brevark-fleet: the reports that brevark-run --report-to gathered in one folder, summed up
 // for the administrator of many PCs: how many are done, which need someone, which failed
 // and why, which have not reported for a while.
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sstream>
 #include <string_view>
 
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
 #include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
+#include "tools/run/report_folder.h"
 
 namespace {
 
@@ -54,13 +56,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return options.folder && (!options.since || fleet::IsDay(*options.since));
 }
 
+// Written as a run's report is: a new temporary file beside it, renamed over the name, so a
+// link someone put at the name in a shared folder is replaced, never written through.
 template <typename Write>
 bool WriteFile(const std::string& path, Write write) {
-  std::ofstream file(tools::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-  write(file);
-  file.close();
-  if (!file) std::cerr << "brevark-fleet: cannot write " << path << "\n";
-  return static_cast<bool>(file);
+  std::ostringstream text;
+  write(text);
+  const std::filesystem::path file = tools::PathFromUtf8(path);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string error;
+  if (tools::ReplaceReportFile(folder, file.filename().u16string(), text.str(), &error)) return true;
+  std::cerr << "brevark-fleet: cannot write " << path << ": " << error << "\n";
+  return false;
 }
 
 }  // namespace

@@ -56,7 +56,38 @@ bool IsReportTime(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// How deep arrays and objects nest, outside strings: a report nests three deep, and the
+// parser and the parsed value recurse once per level.
+std::size_t NestingDepth(std::string_view bytes) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : bytes) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+constexpr std::size_t kDeepestReport = 8;
+
+}  // namespace
+
 std::optional<PcReport> ParseReport(std::string_view bytes, std::string* why) {
+  if (NestingDepth(bytes) > kDeepestReport) {
+    *why = "nested deeper than a report of brevark-run (" + std::to_string(kDeepestReport) + " levels)";
+    return std::nullopt;
+  }
   const Json report = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (report.is_discarded()) {
     *why = "not JSON (or cut short)";

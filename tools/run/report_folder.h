@@ -16,7 +16,12 @@ namespace brevark::tools {
 
 // Writes report as the file name in folder: a temporary file beside it, made new (no link
 // is followed), flushed, then renamed over the name, so a reader sees the earlier report or
-// this one, never a part. Nothing else is left there. false with why in error.
+// this one, never a part. Nothing else is left there: what a killed writer of the same name
+// left is removed first. false with why in error.
+// Whether file_name is a writer's temporary file of the name that prefix begins
+// (".NAME."): prefix, then digits, then ".tmp".
+[[nodiscard]] bool IsLeftoverOf(std::string_view prefix, std::string_view file_name);
+
 [[nodiscard]] bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view file_name,
                                      std::string_view report, std::string* error);
 

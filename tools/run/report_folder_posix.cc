@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +10,21 @@
 #include "tools/run/report_folder.h"
 
 namespace brevark::tools {
+namespace {
+
+// A writer killed before its rename leaves ".NAME.<process>.tmp": only such names of this
+// file, which nothing but a writer of it makes, are taken away.
+void RemoveLeftovers(int directory, const std::string& name) {
+  DIR* folder = ::fdopendir(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder == nullptr) return;
+  const std::string prefix = "." + name + ".";
+  while (const dirent* entry = ::readdir(folder)) {
+    if (IsLeftoverOf(prefix, entry->d_name)) (void)::unlinkat(::dirfd(folder), entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
+}  // namespace
 
 // Inside the folder everything goes by names relative to it (openat, renameat), so a link
 // put there in place of the temporary file is not followed, and one in place of the report
@@ -22,6 +38,7 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
   const platform::posix::Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) return failed("cannot open the folder");
   const std::string name = text::ToUtf8(file_name);
+  RemoveLeftovers(directory.get(), name);
   const std::string temporary = "." + name + "." + std::to_string(::getpid()) + ".tmp";
   platform::posix::Descriptor file(::openat(directory.get(), temporary.c_str(),
                                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));

@@ -1,9 +1,29 @@
 #include <windows.h>
 
+#include "text/codepage.h"
 #include "text/wide_nls.h"
 #include "tools/run/report_folder.h"
 
 namespace brevark::tools {
+namespace {
+
+// A writer killed before its rename leaves ".NAME.<process>.tmp": only such names of this
+// file, which nothing but a writer of it makes, are taken away.
+void RemoveLeftovers(const std::filesystem::path& folder, const std::wstring& name) {
+  const std::wstring prefix = L"." + name + L".";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW((folder / (prefix + L"*.tmp")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        IsLeftoverOf(text::ToUtf8(text::FromWide(prefix)), text::ToUtf8(text::FromWide(found.cFileName)))) {
+      ::DeleteFileW((folder / found.cFileName).c_str());
+    }
+  } while (::FindNextFileW(search, &found) != 0);
+  ::FindClose(search);
+}
+
+}  // namespace
 
 // CREATE_NEW fails on anything already at the temporary name, a link included; the rename
 // replaces the report's name itself, whatever stands there.
@@ -11,6 +31,7 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
                        std::string_view report, std::string* error) {
   const std::wstring name = text::Wide(file_name);
   const std::filesystem::path target = folder / name;
+  RemoveLeftovers(folder, name);
   const std::filesystem::path temporary =
       folder / (L"." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
   const auto failed = [&](const char* step) {
