@@ -95,6 +95,12 @@ run_tool --yes --credentials "$work/unknown.ini"
 [ "$code" -eq 3 ] || fail "an unknown product: exit $code"
 run_tool --yes --credentials ""
 [ "$code" -eq 3 ] && grep -q "name is empty" "$work/err" || fail "an empty name: exit $code"
+# UTF-8 as an editor saves it by default: said so, with the encodings taken.
+printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' >"$work/utf8.ini"
+chmod 0600 "$work/utf8.ini"
+run_tool --yes --credentials "$work/utf8.ini"
+[ "$code" -eq 3 ] && grep -qF "UTF-8 without a byte-order mark, not in the PC's code page; taken:" "$work/err" ||
+  fail "a UTF-8 file: exit $code: $(cat "$work/err")"
 # With --json the refusal is a result of its own.
 run_tool --yes --json --credentials "$work/missing.ini"
 [ "$code" -eq 3 ] && [ "$(json '[.exit, .changed, (.reason | test("no credentials file"))] | map(tostring) | join("/")')" = "3/false/true" ] ||
@@ -128,15 +134,18 @@ cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
 done_scenario
 
-scenario="credentials only its owner may read: the product is signed in and treated"
-demo_with KY.EXE
-chmod 0600 "$work/credentials.ini"
-run_tool --yes --credentials "$work/credentials.ini"
-[ "$code" -eq 0 ] || fail "exit $code, not 0"
-expect_line "開始[給与XJ]"
-expect_line $'\tCorvel認証ログイン'
-expect_line $'\t接続設定更新 成功'
-! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
+scenario="credentials only its owner may read, in code page 932 or UTF-8 with its mark: signed in and treated"
+for credentials in credentials.ini utf8-mark.ini; do
+  demo_with KY.EXE
+  printf '\xEF\xBB\xBF[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' >"$work/utf8-mark.ini"
+  chmod 0600 "$work/credentials.ini" "$work/utf8-mark.ini"
+  run_tool --yes --credentials "$work/$credentials"
+  [ "$code" -eq 0 ] || fail "$credentials: exit $code, not 0: $(cat "$work/err")"
+  expect_line "開始[給与XJ]"
+  expect_line $'\tCorvel認証ログイン'
+  expect_line $'\t接続設定更新 成功'
+  ! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
+done
 done_scenario
 
 scenario="credentials its database refuses: that product is reported as refused, the others are treated"

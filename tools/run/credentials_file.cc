@@ -7,6 +7,42 @@
 #include "platform/common/profile_document.h"
 
 namespace brevark::tools {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kEncodingsTaken =
+    "the PC's code page (932), UTF-16LE or UTF-8 with a byte-order mark (as Notepad saves it)";
+
+// Whether the bytes are UTF-8 with at least one character beyond ASCII: such a text read in
+// code page 932 gives other names than the file's writer wrote.
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool beyond_ascii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    beyond_ascii = beyond_ascii || length > 1;
+    i += length;
+  }
+  return beyond_ascii;
+}
+
+// A UTF-8 file with its mark, as UTF-16LE with its mark, which the profile rules read.
+std::string AsUtf16Le(std::string_view utf8) {
+  std::u16string text = text::FromUtf8(utf8);
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  std::fill(text.begin(), text.end(), u'\0');
+  return bytes;
+}
+
+}  // namespace
 
 std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, std::string* error) {
   if (path.empty()) {
@@ -16,10 +52,20 @@ std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, st
   std::optional<std::string> bytes = ReadPrivateFile(path, error);
   if (!bytes) return std::nullopt;
   std::string& text = *bytes;
+  if (text.starts_with(kUtf8Mark)) {
+    std::string converted = AsUtf16Le(std::string_view(text).substr(kUtf8Mark.size()));
+    std::fill(text.begin(), text.end(), '\0');
+    text.swap(converted);
+  } else if (!text.starts_with("\xFF\xFE") && LooksLikeUtf8(text)) {
+    std::fill(text.begin(), text.end(), '\0');
+    *error = std::string("the credentials file is UTF-8 without a byte-order mark, not in the PC's code page; taken: ") +
+             std::string(kEncodingsTaken);
+    return std::nullopt;
+  }
   const auto document = platform::ProfileDocument::Parse(text);
   std::fill(text.begin(), text.end(), '\0');
   if (document.status() != platform::kProfileOk) {
-    *error = "the credentials file does not parse";
+    *error = "the credentials file does not parse (taken: " + std::string(kEncodingsTaken) + ")";
     return std::nullopt;
   }
   SignIns sign_ins;
