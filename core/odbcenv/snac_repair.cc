@@ -32,6 +32,21 @@ std::u16string_view SnacVersionOf(int kind) {
                                            : u"";
 }
 
+// A program of the system folder by its full name, so that no cmd.exe or reg.exe beside
+// the program or in the current folder runs elevated in its place. A 32-bit process on
+// 64-bit Windows reaches System32 as SysWOW64, whose reg.exe writes the 32-bit view.
+std::u16string SystemProgram(std::u16string_view name) {
+  std::u16string windows = app::CBrevarkApp::Get().ports().system.WindowsFolder();
+  while (!windows.empty() && windows.back() == u'\\') windows.pop_back();
+  if (windows.empty()) windows = u"C:\\Windows";
+  return text::Format(u"%s\\System32\\%s", {windows, name});
+}
+
+// Whether the repair first keeps InstalledVersion in _InstalledVersion.
+bool SavesTheOldValue(const SnacVersions& versions) {
+  return !versions.installed.empty() && versions.saved.empty() && IsPlainVersion(versions.installed);
+}
+
 }  // namespace
 
 SnacVersions ReadSnacVersions(platform::Registry& registry) {
@@ -45,8 +60,8 @@ SnacVersions ReadSnacVersions(platform::Registry& registry) {
 }
 
 std::u16string SetInstalledVersionCommand(std::u16string_view version) {
-  return text::Format(
-      u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f", {version});
+  return text::Format(u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f",
+                      {SystemProgram(u"reg.exe"), version});
 }
 
 std::optional<std::u16string> SnacRepairCommand(int kind) {
@@ -54,35 +69,47 @@ std::optional<std::u16string> SnacRepairCommand(int kind) {
   if (value.empty()) return std::nullopt;
   std::u16string parameters = u"/c ";
   const SnacVersions versions = ReadSnacVersions(app::CBrevarkApp::Get().ports().registry);
-  if (!versions.installed.empty() && versions.saved.empty() && IsPlainVersion(versions.installed)) {
-    parameters += text::Format(
-        u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
-        {versions.installed});
+  if (SavesTheOldValue(versions)) {
+    parameters += text::Format(u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
+                               {SystemProgram(u"reg.exe"), versions.installed});
   }
   return parameters + SetInstalledVersionCommand(value);
 }
 
-int RunElevatedRegistryCommand(const std::u16string& parameters, app::MainWindow& window) {
+int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_view installed,
+                               std::optional<std::u16string_view> saved, app::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
-  if (ShellRun(app.ports().shell, window, u"runas", u"cmd.exe", parameters, true) == 1) {
-    app.m_log.WriteLine(u"\tレジストリ設定 成功");
-    app.pc_changed = true;
-    (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
-    return 0;
+  if (ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters, true) != 1) {
+    app.m_log.WriteLine(u"\tレジストリ設定 失敗");
+    return -1;
   }
-  app.m_log.WriteLine(u"\tレジストリ設定 失敗");
-  return -1;
+  // The command's exit code says nothing of its two writes: what they left is read back.
+  app.pc_changed = true;
+  const SnacVersions after = ReadSnacVersions(app.ports().registry);
+  if (saved && after.saved != *saved) {
+    app.m_log.WriteLine(text::Format(u"\t_InstalledVersion 保存 失敗[%s]", {after.saved}));
+  }
+  if (after.installed != installed) {
+    app.m_log.WriteLine(text::Format(u"\tレジストリ設定 失敗[%s]", {after.installed}));
+    return -2;
+  }
+  app.m_log.WriteLine(u"\tレジストリ設定 成功");
+  (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
+  return 0;
 }
 
 int RepairSnacVersion(int kind, app::MainWindow& window) {
   const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
   if (!parameters) return -1;
   platform::Ports& ports = app::CBrevarkApp::Get().ports();
+  const SnacVersions before = ReadSnacVersions(ports.registry);
   (void)settings::RecordChange(ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
-                                       ReadSnacVersions(ports.registry).installed,
-                                       std::u16string(SnacVersionOf(kind)), false, u"", u""});
-  return RunElevatedRegistryCommand(*parameters, window);
+                                       before.installed, std::u16string(SnacVersionOf(kind)), false, u"", u""});
+  return RunElevatedRegistryCommand(*parameters, SnacVersionOf(kind),
+                                    SavesTheOldValue(before) ? std::optional<std::u16string_view>(before.installed)
+                                                             : std::nullopt,
+                                    window);
 }
 
 }  // namespace brevark::odbcenv

@@ -19,7 +19,8 @@ struct SnacVersions {
 };
 [[nodiscard]] SnacVersions ReadSnacVersions(platform::Registry& registry);
 
-// The command interpreter's "reg add" that sets InstalledVersion to version.
+// The "reg add" that sets InstalledVersion to version, reg.exe named by its full name in the
+// system folder.
 [[nodiscard]] std::u16string SetInstalledVersionCommand(std::u16string_view version);
 
 // The parameter text for the command interpreter: first, while "_InstalledVersion" is
@@ -28,11 +29,14 @@ struct SnacVersions {
 // kind without a value (any kind but 2, 3 and 4).
 [[nodiscard]] std::optional<std::u16string> SnacRepairCommand(int kind);
 
-// Runs the command interpreter elevated with parameters, logged as "\tレジストリ設定[...]"
-// and its outcome: 0 when it was started and has ended (the settings are then reloaded),
-// -1 when it could not be started (elevation declined).
-[[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters,
-                                             app::MainWindow& window);
+// Runs the system's command interpreter (by its full name, in the system folder) elevated
+// with parameters, logged as "\tレジストリ設定[...]" and its outcome, read back from the
+// registry: 0 when it has ended with InstalledVersion holding installed (the settings are
+// then reloaded), -1 when it could not be started (elevation declined), -2 when it ended
+// and InstalledVersion holds another value. A saved value expected in _InstalledVersion
+// and not found there is logged.
+[[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_view installed,
+                                             std::optional<std::u16string_view> saved, app::MainWindow& window);
 
 // RunElevatedRegistryCommand of the kind's SnacRepairCommand; -1 for a kind without one.
 [[nodiscard]] int RepairSnacVersion(int kind, app::MainWindow& window);

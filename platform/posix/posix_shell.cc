@@ -147,7 +147,10 @@ ShellResult PosixShell::Execute(std::u16string_view verb, std::u16string_view fi
                                                u"\\cmd.exe"));
   const std::filesystem::path host = interpreter ? CommandInterpreter() : machine_.HostPath(expanded);
   if (host.empty() || ::access(host.c_str(), F_OK) != 0) return {};
-  const std::filesystem::path folder = machine_.HostPath(Expand(working_folder));
+  // The interpreter starts in its own folder, the stand-in of the system folder, which the
+  // machine directory does not hold.
+  const std::filesystem::path folder =
+      interpreter ? host.parent_path() : machine_.HostPath(Expand(working_folder));
 
   std::vector<std::string> args;
   if (elevate) {

@@ -50,11 +50,16 @@ std::u16string_view WithoutLeadingBlanks(std::u16string_view text) {
   return text;
 }
 
-// One command of the interpreter's line ("/c" opens the first) whose first word is "reg".
+// One command of the interpreter's line ("/c" opens the first) whose first word is "reg",
+// or reg.exe named by its folder.
 bool IsRegCommand(std::u16string_view command) {
   command = WithoutLeadingBlanks(command);
   if (StartsWithNoCase(command, u"/c ")) command = WithoutLeadingBlanks(command.substr(3));
-  return StartsWithNoCase(command, u"reg ");
+  const std::u16string_view program = command.substr(0, command.find(u' '));
+  if (program.size() == command.size()) return false;
+  const std::u16string_view name = program.substr(program.find_last_of(u"\\/") + 1);
+  return (name.size() == 3 && StartsWithNoCase(name, u"reg")) ||
+         (name.size() == 7 && name.size() < program.size() && StartsWithNoCase(name, u"reg.exe"));
 }
 
 #ifdef _WIN64
@@ -107,12 +112,15 @@ ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view fi
   const std::wstring folder_text = Expanded(working_folder);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  // The request's own flags (the process handle kept, environment references expanded by
+  // the shell), and two more: no error box of the shell's, which an unattended run would
+  // wait on for ever, and the request finished before a console tool that made it ends.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
   info.lpVerb = verb_text.c_str();
   info.lpFile = file_text.c_str();
   info.lpParameters = parameter_text.empty() ? nullptr : parameter_text.c_str();
   info.lpDirectory = folder_text.empty() ? nullptr : folder_text.c_str();
-  info.nShow = SW_SHOWNORMAL;
+  info.nShow = SW_SHOWDEFAULT;
   if (::ShellExecuteExW(&info) == 0) return {};
   if (info.hProcess == nullptr) return {true, nullptr};  // a folder or document handed on
   return {true, std::make_unique<ShellProcess>(info.hProcess)};

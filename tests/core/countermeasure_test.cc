@@ -31,7 +31,8 @@ constexpr std::u16string_view kFailed =
 
 class RunTest : public ::testing::Test {
  protected:
-  explicit RunTest(bool decline = false) : machine_(testing::RunMachineIni(decline)) {}
+  explicit RunTest(bool decline = false) : RunTest(testing::RunMachineIni(decline)) {}
+  explicit RunTest(const std::string& machine_ini) : machine_(machine_ini) {}
 
   void SetUp() override {
     if (std::getenv("BREVARK_TEST_DATABASE") == nullptr) GTEST_SKIP() << "no test database";
@@ -268,9 +269,9 @@ TEST_F(RunTest, AnOldLibraryIsMovedThroughTheRegistry) {
                    u"\tドライバー設定開始[SQL Server Native Client 10.0]\r\n"
                    u"\t接続テスト[SQL Server Native Client 10.0]\r\n"
                    u"\t接続テスト 成功\r\n"
-                   u"\tレジストリ設定[/c reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion "
-                   u"/t REG_SZ /d \"8.0.0.0\" /f & reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v "
-                   u"InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f]\r\n"
+                   u"\tレジストリ設定[/c C:\\Windows\\System32\\reg.exe add HKLM\\SOFTWARE\\Microsoft\\SNAC "
+                   u"/v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & C:\\Windows\\System32\\reg.exe add "
+                   u"HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f]\r\n"
                    u"\tレジストリ設定 成功\r\n");
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion"), u"10.0.0.0");
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"_InstalledVersion"), u"8.0.0.0");
@@ -309,6 +310,33 @@ TEST_F(DeclinedRunTest, ADeclinedElevationIsAFailedStore) {
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion"), u"(no key)");
 }
 
+// A command interpreter that ends without writing anything, as a reg.exe that failed does.
+std::string IdleInterpreterIni() {
+  std::string ini = testing::RunMachineIni(false);
+  const std::size_t at = ini.find("CommandInterpreter=");
+  return ini.replace(at, ini.find("\r\n", at) - at, "CommandInterpreter=Z:/bin/true");
+}
+
+class IdleInterpreterRunTest : public RunTest {
+ protected:
+  IdleInterpreterRunTest() : RunTest(IdleInterpreterIni()) {}
+};
+
+// The command's end is not its success: the values are read back.
+TEST_F(IdleInterpreterRunTest, ACommandThatLeftTheValueAsItWasIsAFailedStore) {
+  testing::AddRunProduct(builder_, {.library = "kxl_1.dll"});
+  testing::SetSnacVersion(builder_, u"8.0.0.0");
+  testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
+  window_.answers = {MessageAnswer::kYes};
+  Run();
+  EXPECT_EQ(window_.rows[0].second, u"接続設定を保存できませんでした。[-2][SQL Server Native Client 10.0]");
+  const std::u16string log = Log();
+  EXPECT_NE(log.find(u"\t_InstalledVersion 保存 失敗[]\r\n"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_NE(log.find(u"\tレジストリ設定 失敗[8.0.0.0]\r\n"), std::u16string::npos);
+  EXPECT_EQ(log.find(u"\tレジストリ設定 成功"), std::u16string::npos);
+  EXPECT_EQ(Messages().back(), kFailed);
+}
+
 TEST(SnacRepairCommand, SavesOnlyAPlainVersionOnce) {
   testing::TestApp machine;
   struct Case {
@@ -316,8 +344,9 @@ TEST(SnacRepairCommand, SavesOnlyAPlainVersionOnce) {
     int kind;
     std::optional<std::u16string> command;
   };
-  const std::u16string set = u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d ";
-  const std::u16string save = u"reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d ";
+  const std::u16string reg = u"C:\\Windows\\System32\\reg.exe";
+  const std::u16string set = reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d ";
+  const std::u16string save = reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d ";
   const Case cases[] = {
       {{u"\"InstalledVersion\"=\"10.0.0.0\""}, S::ODBCDRIVER_SQLSERVER,
        u"/c " + save + u"\"10.0.0.0\" /f & " + set + u"\"0.0.0.0\" /f"},

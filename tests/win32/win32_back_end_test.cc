@@ -62,6 +62,9 @@ TEST(Win32Shell, EveryRegCommandIsToldThe32BitView) {
       {u"/c REG add K /d \"a & b\" /f", u"/c REG add K /d \"a & b\" /f /reg:32"},  // & within quotes
       {u"/c echo reg & reg query K", u"/c echo reg & reg query K /reg:32"},
       {u"/c dir", u"/c dir"},
+      {u"/c C:\\Windows\\System32\\reg.exe add HKLM\\K /v V /d \"1\" /f",
+       u"/c C:\\Windows\\System32\\reg.exe add HKLM\\K /v V /d \"1\" /f /reg:32"},
+      {u"/c C:\\Tools\\regedit.exe /s x.reg", u"/c C:\\Tools\\regedit.exe /s x.reg"},
   };
   for (const auto& c : cases) EXPECT_EQ(ForThe32BitRegistryView(c.parameters), c.told) << text::ToUtf8(c.parameters);
 }

@@ -52,9 +52,15 @@ std::optional<std::u16string> MachineKey(std::u16string_view key) {
   return std::nullopt;
 }
 
+// "reg", or reg.exe named by its folder, as the system's is.
+bool IsRegProgram(std::u16string_view program) {
+  const std::u16string_view name = program.substr(program.rfind(u'\\') + 1);
+  return text::EqualsNoCase(name, u"reg") || (text::EqualsNoCase(name, u"reg.exe") && name.size() < program.size());
+}
+
 std::variant<RegStringWrite, RegCommandRefusal> ParseOne(std::u16string_view command) {
   const std::vector<std::u16string> args = SplitArguments(command);
-  if (args.size() < 3 || !text::EqualsNoCase(args[0], u"reg") ||
+  if (args.size() < 3 || !IsRegProgram(args[0]) ||
       !text::EqualsNoCase(args[1], u"add")) {
     return RegCommandRefusal{"only \"reg add\" commands are accepted: " + text::ToUtf8(command)};
   }

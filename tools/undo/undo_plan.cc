@@ -348,7 +348,7 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
     return 1;
   }
   if (odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier),
-                                          window) == 0) {
+                                          *plan.snac_earlier, std::nullopt, window) == 0) {
     (void)settings::RecordChange(ports,
                                  {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now,
                                   *plan.snac_earlier, false, u"", u""},
