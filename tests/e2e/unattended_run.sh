@@ -252,6 +252,53 @@ undo_tool
 cmp -s "$settings" "$work/settings-after-run" || fail "Setting.ini changed after a record cut short"
 done_scenario
 
+scenario="undo puts back each section on its own: two local settings of one server, a section added since, a clock gone back"
+# Two settings of the local server under two of its names, each with its own driver.
+demo_with KX.EXE
+{
+  tr -d '\r' <"$settings" | sed 's/^Count=.*/Count=3/'
+  printf '[Setting_2]\nSQLServer=(local)\nSQLInstance=\nDriver=SQL Native Client\nProtocol=\n'
+} | sed 's/$/\r/' >"$work/two-local" && mv "$work/two-local" "$settings"
+cp "$settings" "$work/settings-before"
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run over two local settings: exit $code"
+[ "$(tr -d '\r' <"$settings" | grep -c '^SQLServer=(local)$')" -eq 2 ] || fail "a local setting is not stored as (local)"
+undo_tool
+[ "$code" -eq 0 ] || fail "undo of two local settings: exit $code: $(cat "$work/out")"
+cmp -s "$settings" "$work/settings-before" ||
+  fail "each section did not get back what it had: $(diff <(tr -d '\r' <"$work/settings-before") <(tr -d '\r' <"$settings"))"
+# The same server added since, with the new driver: only the section the run wrote goes back.
+demo_with KX.EXE
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run: exit $code"
+added=$(printf '[Setting_2]\r\nSQLServer=(local)\r\nSQLInstance=\r\nDriver=SQL Server Native Client 10.0\r\nProtocol=\r\n')
+{ sed 's/^Count=2\r$/Count=3\r/' "$settings"; printf '%s\r\n' "$added"; } >"$work/added" && mv "$work/added" "$settings"
+undo_tool
+[ "$code" -eq 0 ] || fail "undo with a section added since: exit $code: $(cat "$work/out")"
+[ "$(tr -d '\r' <"$settings" | sed -n '/^\[Setting_2\]$/,$p' | grep -c '^Driver=SQL Server Native Client 10.0$')" -eq 1 ] ||
+  fail "the section added since was put back too: $(tr -d '\r' <"$settings")"
+tr -d '\r' <"$settings" | sed -n '/^\[Setting_0\]$/,/^\[Setting_1\]$/p' | grep -qx 'Driver=SQL Server' ||
+  fail "the run's own section was not put back"
+# A run at 02:50, an undo at 02:55, the clock back an hour, a run at 02:10: the undo puts
+# back the last run, whatever the names' times say.
+demo_with KX.EXE
+set_clock() { sed -i "/^LocalTime=/d; s/^\[System\]\$/[System]\nLocalTime=$1/" "$machine/machine.ini"; }
+set_clock "2026-10-25 02:50:00"
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run at 02:50: exit $code"
+set_clock "2026-10-25 02:55:00"
+undo_tool
+[ "$code" -eq 0 ] || fail "the undo at 02:55: exit $code"
+set_clock "2026-10-25 02:10:00"
+run_tool --yes
+[ "$code" -eq 0 ] || fail "the run at 02:10: exit $code"
+set_clock "2026-10-25 02:15:00"
+undo_tool
+[ "$code" -eq 0 ] || fail "the undo after the clock went back: exit $code"
+grep -qx $'put back: Setting_0: localhost\t\tSQL Server\t' "$work/out" ||
+  fail "the run after the clock went back was not put back: $(cat "$work/out")"
+done_scenario
+
 scenario="the Backup folder is the user's alone: another user's folder or file is not taken, a run that keeps no record says so"
 other=""
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then other=nobody; fi
@@ -281,6 +328,11 @@ if [ -n "$other" ]; then
   grep -qF "not taken (another user may have written it): C:\\ProgramData\\TARNIK\\Brevark\\Backup\\Run-20000101-000000.ini" "$work/out" ||
     fail "the planted record is not named"
   grep -q '"InstalledVersion"="8.0.0.0"' "$machine/registry.reg" || fail "InstalledVersion is not the value before the run"
+  # Another user, who may not read the records: says so, and fails.
+  code=0
+  runuser -u "$other" -- env BREVARK_MACHINE="$machine" "$undo" >"$work/out" 2>"$work/err" || code=$?
+  [ "$code" -eq 3 ] && grep -qF "holds records that this user may not read" "$work/err" ||
+    fail "another user's undo: exit $code: $(cat "$work/out" "$work/err")"
   # Opened to others after the run: undo takes nothing from it.
   run_tool --yes
   chmod 777 "$backup"

@@ -118,11 +118,12 @@ struct Histories {
 // not make still leaves the first name), the section it was written in telling two such
 // apart.
 std::vector<RecordedHistory>::iterator HistoryOf(std::vector<RecordedHistory>& histories,
-                                                 const settings::RecordedChange& change) {
+                                                 const settings::RecordedChange& change, std::size_t record) {
   std::vector<std::vector<RecordedHistory>::iterator> same;
   for (auto h = histories.begin(); h != histories.end(); ++h) {
+    // Two changes of one record are two sections, so two settings.
     if ((SameText(h->server, change.server) || SameText(h->first_server, change.server)) &&
-        SameText(h->instance, change.instance)) {
+        SameText(h->instance, change.instance) && h->last_record != record) {
       same.push_back(h);
     }
   }
@@ -134,15 +135,16 @@ std::vector<RecordedHistory>::iterator HistoryOf(std::vector<RecordedHistory>& h
 
 Histories HistoriesOf(const std::vector<Record>& records) {
   Histories histories;
-  for (const Record& record : records) {
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const Record& record = records[r];
     for (const settings::RecordedChange& change : record.changes) {
       if (change.kind != settings::kChangeOfSetting) {
         if (record.by_undo) histories.snac.reset();
         else if (histories.snac) histories.snac->last_after = change.after;
-        else histories.snac = RecordedHistory{u"", u"", u"", u"", change.before, change.after, change.added};
+        else histories.snac = RecordedHistory{u"", u"", u"", u"", change.before, change.after, change.added, r};
         continue;
       }
-      const auto history = HistoryOf(histories.settings, change);
+      const auto history = HistoryOf(histories.settings, change, r);
       if (record.by_undo) {
         if (history != histories.settings.end()) histories.settings.erase(history);
         continue;
@@ -152,10 +154,11 @@ Histories HistoriesOf(const std::vector<Record>& records) {
         history->server = server_now;
         if (!change.section.empty()) history->section = change.section;
         history->last_after = change.after;
+        history->last_record = r;
         continue;
       }
-      histories.settings.push_back(
-          {server_now, change.instance, change.section, change.server, change.before, change.after, change.added});
+      histories.settings.push_back({server_now, change.instance, change.section, change.server, change.before,
+                                    change.after, change.added, r});
     }
   }
   return histories;

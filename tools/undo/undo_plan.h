@@ -27,6 +27,7 @@ struct RecordedHistory {
   std::u16string first_before;
   std::u16string last_after;
   bool added = false;  // the first run added the setting to the file
+  std::size_t last_record = 0;  // the record of the last change
 };
 
 enum class UndoStep {
