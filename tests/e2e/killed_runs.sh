@@ -62,4 +62,39 @@ while read -r call n; do
   [ "$(snac_value)" = 8.0.0.0 ] || fail "InstalledVersion is $(snac_value), not 8.0.0.0"
   killed=$((killed + 1))
 done <"$work/kill-points"
+
+# In place: a user who may write root's Setting.ini, but may not give a new file to root,
+# rewrites it where it is; killed at its write or at the cut to the new length, it leaves
+# the old text or the new one, read as settings (the blanks a reader trims aside).
+as_settings() { tr -d '\r' <"$1" | sed 's/ *$//' | sed '/./,$!d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  chmod 755 "$work"
+  for call in pwrite64 ftruncate; do
+    case="in place, killed at $call"
+    fresh
+    # A longer text before (blanks after the driver, which a reader trims), so that the new
+    # one is shorter and needs the cut.
+    sed -i "0,/^Driver=SQL Server\r\$/s//Driver=SQL Server$(printf '%80s' '')\r/" "$settings"
+    grep -q "^Driver=SQL Server $(printf '%79s' '')" "$settings" || fail "no blanks after the driver"
+    cp "$settings" "$work/settings-before"
+    chmod 0666 "$settings"
+    # The folders are the user's (it grants everyone access to them); the file is root's.
+    mkdir -p "$(dirname "$log")"
+    chown nobody "$(dirname "$log")" "$(dirname "$settings")"
+    chmod -R o+rX "$machine"
+    rm -rf "$machine.whole" && cp -a "$machine" "$machine.whole"
+    runuser -u nobody -- env BREVARK_MACHINE="$machine.whole" "$run" --yes >/dev/null 2>&1 || true
+    whole="$machine.whole/drives/c/ProgramData/TARNIK/Linkwright/Setting.ini"
+    [ "$(stat -c %U "$whole")" = root ] || fail "the whole run did not rewrite in place"
+    ! cmp -s "$whole" "$work/settings-before" || fail "the whole run changed nothing"
+    bash -c '"$@"; exit $?' killed runuser -u nobody -- strace -f -qq -o /dev/null -P "$settings" -e trace="$call" \
+      -e inject="$call:signal=SIGKILL:when=1" env BREVARK_MACHINE="$machine" "$run" --yes >/dev/null 2>&1 &&
+      fail "the run was not killed"
+    [ "$(as_settings "$settings")" = "$(as_settings "$work/settings-before")" ] ||
+      [ "$(as_settings "$settings")" = "$(as_settings "$whole")" ] ||
+      fail "neither the old text nor the new one: $(tr -d '\r' <"$settings" | cat -A | head -20)"
+    killed=$((killed + 1))
+  done
+  chmod 700 "$work"
+fi
 echo "$killed passed, 0 failed"
