@@ -64,7 +64,10 @@ TEST_F(PortContract, AProfileFileInAnEncodingItDoesNotTakeOrTooLargeIsNeitherRea
   const std::pair<const char*, std::string> cases[] = {
       {"UTF-16LE with an odd last byte", Utf16LeBytes(u"[S]\r\nk=1\r\n", true) + "x"},
       {"UTF-8 with its mark before a comment", "\xEF\xBB\xBF; comment\r\n[S]\r\nk=1\r\n"},
-      {"UTF-16BE", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0001", 20)},
+      {"UTF-16BE", [] {
+        constexpr char kBigEndian[] = "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0" "1";
+        return std::string(kBigEndian, sizeof kBigEndian - 1);
+      }()},
       {"above 16 MB", large},
   };
   const platform::ProfileEntry entry{u"S", u"k", u"2"};

@@ -12,6 +12,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_log_appender.h"
 #include "platform/posix/posix_profile_files.h"
+#include "platform/posix/posix_run_lock.h"
 #include "platform/windows_errors.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/other_user.h"
@@ -98,6 +99,27 @@ TEST_F(SharedFolderTest, TheLogIsNeverWrittenThroughALinkNorWaitsOnAFifo) {
   fs::remove(log_folder_ / "Log.txt");
   EXPECT_TRUE(log_.AppendExclusive(kLog, "line\r\n"));
   EXPECT_EQ(ReadFile(log_folder_ / "Log.txt"), "line\r\n");
+}
+
+// The run lock's file lies in the log folder: one planted there is never opened, and counts
+// as a lock that cannot be had.
+TEST_F(SharedFolderTest, ARunLockFilePlantedAsALinkOrAFifoIsNeverOpened) {
+  const fs::path lock_file = log_folder_ / "Brevark.lock";
+  for (Planted what : {Planted::kLinkToSecret, Planted::kDanglingLink, Planted::kFifo}) {
+    fs::remove(lock_file);
+    Plant(what, lock_file, secret_);
+    PosixRunLock lock(machine_);
+    {
+      const testing::HangGuard guard("the run lock on a planted link or FIFO");
+      EXPECT_FALSE(lock.TryTake(machine_.WindowsPathOf(log_folder_))) << static_cast<int>(what);
+    }
+    EXPECT_EQ(ReadFile(secret_), "[Settings]\r\nCount=1\r\nPassword=root-only\r\n");
+    EXPECT_FALSE(fs::exists(private_folder_ / "created-by-root"));
+  }
+  fs::remove(lock_file);
+  PosixRunLock lock(machine_);
+  EXPECT_TRUE(lock.TryTake(machine_.WindowsPathOf(log_folder_)));
+  EXPECT_TRUE(fs::is_regular_file(lock_file));
 }
 
 TEST_F(SharedFolderTest, SettingsBehindALinkOrAFifoAreNeitherReadNorReplaced) {

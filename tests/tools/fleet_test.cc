@@ -1,9 +1,11 @@
 // The fleet's reader and its summaries, over report folders made here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
@@ -48,6 +50,8 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
     std::filesystem::resize_file(folder / "huge.json", 100u << 20);
   }
   std::filesystem::create_symlink(folder / "PC01.json", folder / "link.json");
+  // A FIFO nobody writes: opened without waiting, or the summary would wait for ever.
+  ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
   // 100,000 arrays in one another: 200 KB, far below the limit of a report's size.
   testing::WriteFile(folder / "nested.json", std::string(100000, '[') + std::string(100000, ']'));
   // Not reports: a writer's temporary file, and another kind of file.
@@ -56,11 +60,15 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
 
   Fleet fleet;
   std::string why;
-  ASSERT_TRUE(ReadFleet(folder, &fleet, &why)) << why;
+  {
+    const testing::HangGuard guard("reading a folder with a FIFO in it");
+    ASSERT_TRUE(ReadFleet(folder, &fleet, &why)) << why;
+  }
   ASSERT_EQ(fleet.reports.size(), 1u);
   EXPECT_EQ(fleet.reports[0].file, "PC01.json");
   EXPECT_EQ(PcState(fleet.reports[0]), "treated");
   const std::vector<std::pair<std::string, std::string>> expected = {
+      {"fifo.json", "not a plain file"},
       {"huge.json", "too large for a report (104857600 bytes)"},
       {"link.json", "not a plain file"},
       {"nested.json", "nested deeper than a report of brevark-run (8 levels)"},

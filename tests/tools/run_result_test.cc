@@ -6,7 +6,9 @@
 
 #include <sstream>
 
+#include "text/codepage.h"
 #include "tools/fleet/fleet_report.h"
+#include "tools/run/report_folder.h"
 
 namespace brevark::tools {
 namespace {
@@ -91,4 +93,15 @@ TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
 TEST(UtcNow, IsTheReportsForm) { EXPECT_TRUE(fleet::IsReportTime(UtcNow())) << UtcNow(); }
 
 }  // namespace
+// A report's name is one file of the shared folder, never a writer's temporary one (a dot
+// first), another folder or a name Windows refuses.
+TEST(ReportFileName, NamesOneFileOfTheFolder) {
+  EXPECT_EQ(ReportFileName(u"PC01"), u"PC01.json");
+  EXPECT_EQ(ReportFileName(u"経理-PC"), u"経理-PC.json");
+  for (const std::u16string_view name : {u"", u".PC01", u"..", u"A/B", u"A\\B", u"A:B", u"A*B", u"A?B",
+                                          u"A\"B", u"A<B", u"A>B", u"A|B", u"A\x01B"}) {
+    EXPECT_EQ(ReportFileName(name), std::nullopt) << text::ToUtf8(name);
+  }
+}
+
 }  // namespace brevark::tools
