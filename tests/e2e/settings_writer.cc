@@ -2,7 +2,7 @@
 // lock, as Linkwright's own writes take none:
 //   settings_writer rotate-rename FILE   moves what Setting_0..n-1 hold one section on
 //   settings_writer rotate-in-place FILE the same, written into the file where it is
-//   settings_writer append FILE          adds a section (SQLServer=ADDED<k>) and counts it
+//   settings_writer append FILE          adds a section (SQLServer=ADDED<k>), up to 300
 // It prints "ready" after its first write and, at SIGTERM, ends after the write under way
 // and prints how many it made ("writes N").
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 namespace {
 
 volatile std::sig_atomic_t stop = 0;
+constexpr long kMostSections = 300;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, [](int) { stop = 1; });
   long writes = 0;
   while (!stop) {
+    // Added sections stop at a few hundred, so a slow run (under a sanitizer) still meets a
+    // file of a settings file's size.
+    if (mode == "append" && writes >= kMostSections) {
+      ::usleep(1000);
+      continue;
+    }
     const std::string text = Read(path);
     if (text.empty()) continue;
     bool written;
