@@ -19,6 +19,8 @@ writer_pid=""
 trap '[ -z "$writer_pid" ] || kill "$writer_pid" 2>/dev/null; rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
 use_demo_machine "$work/machine"
+# LeakSanitizer cannot stop a traced process to look for leaks (the rest of the suite does).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() {
   echo "FAILED ($case, run $n): $*"
