@@ -44,6 +44,10 @@ class FileSystem {
   // Whether the path is a folder or plain file (no link) that this user, an administrator
   // or the system owns and that no one else may write.
   [[nodiscard]] virtual bool IsPrivate(std::u16string_view path) = 0;
+  // Whether no one but this user, an administrator or the system may remove or rename what
+  // the folder holds: a folder (no link) one of them owns, where no one else may delete, or
+  // where others may only add their own (as in a sticky folder).
+  [[nodiscard]] virtual bool KeepsEntriesFromOthers(std::u16string_view folder) = 0;
   // Every local user gets full control of the folder, inherited by what is created in it;
   // the rights already granted are kept.
   [[nodiscard]] virtual AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) = 0;

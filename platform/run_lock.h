@@ -12,8 +12,8 @@ class RunLock {
 
   // Takes the PC's run lock for the rest of this process; false when another process holds
   // it (or it cannot be had at all). Taking it again in the same process succeeds. folder:
-  // where a system without named objects keeps the lock's file (Brevark's log folder,
-  // which every user may write).
+  // the common application-data folder, which a system without named objects locks itself:
+  // no user may remove or replace it, as every user could a file in a folder open to all.
   [[nodiscard]] virtual bool TryTake(std::u16string_view folder) = 0;
 };
 

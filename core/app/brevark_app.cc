@@ -22,11 +22,7 @@ const std::vector<std::u16string>& CBrevarkApp::local_server_names() {
 }
 
 bool CBrevarkApp::TakeRunLock() {
-  const std::u16string& log = m_log.path();
-  const std::size_t backslash = log.rfind(u'\\');
-  if (backslash == std::u16string::npos || !ports_.run_lock.TryTake(std::u16string_view(log).substr(0, backslash))) {
-    return false;
-  }
+  if (!ports_.run_lock.TryTake(settings::GetCommonAppDataFolder(ports_.system))) return false;
   // What the run decides from here on, it decides from the PC as it is once no other run or
   // undo can change it: one that held the lock until now may have changed the settings.
   (void)settings::LoadConnectSettings(ports_, m_settings);

@@ -55,7 +55,10 @@ std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   const std::u16string folder = GetSettingsBackupFolder(ports.system);
   const std::u16string parent = folder.substr(0, folder.rfind(u'\\'));
   std::uint32_t error = 0;
-  if (log::CreateFolderTree(ports.files, parent) != 0 || !ports.files.MakePrivateFolder(folder, &error)) {
+  // Not in the log folder, where every user may delete: there another user could move the
+  // records away, and undo could not find them.
+  if (log::CreateFolderTree(ports.files, parent) != 0 || !ports.files.KeepsEntriesFromOthers(parent) ||
+      !ports.files.MakePrivateFolder(folder, &error)) {
     return std::nullopt;
   }
   return folder;

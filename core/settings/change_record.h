@@ -39,8 +39,8 @@ struct RecordedChange {
 // records.
 [[nodiscard]] std::u16string BackupStamp(platform::SystemFacts& system);
 
-// The Backup folder, made or taken privately (above it, the folders as the log has them);
-// nothing when another user owns it or it cannot be made.
+// The Backup folder, made or taken privately; nothing when another user owns it, when
+// another user may remove or rename what the folder above it holds, or it cannot be made.
 [[nodiscard]] std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports);
 
 // Adds the change to this process's record (named at its first change). 0, or

@@ -17,11 +17,6 @@ namespace {
 constexpr std::size_t kValueBuffer = 260;
 using log::WithoutTrailingBackslashes;
 
-std::u16string AppDataFolder(platform::SystemFacts& system) {
-  const std::u16string folder = system.CommonAppDataFolder();
-  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
-}
-
 std::u16string SectionName(std::int64_t i) { return text::Format(u"Setting_%d", {i}); }
 
 // The index of a section named as Setting_%d formats it, or nothing.
@@ -193,11 +188,16 @@ void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
 }  // namespace
 
 std::u16string GetConnectSettingPath(platform::SystemFacts& system) {
-  return text::Format(u"%s\\TARNIK\\Linkwright\\Setting.ini", {AppDataFolder(system)});
+  return text::Format(u"%s\\TARNIK\\Linkwright\\Setting.ini", {GetCommonAppDataFolder(system)});
+}
+
+std::u16string GetCommonAppDataFolder(platform::SystemFacts& system) {
+  const std::u16string folder = system.CommonAppDataFolder();
+  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
 }
 
 std::u16string GetSettingsBackupFolder(platform::SystemFacts& system) {
-  return text::Format(u"%s\\TARNIK\\Brevark\\Backup", {AppDataFolder(system)});
+  return text::Format(u"%s\\TARNIK\\BrevarkBackup", {GetCommonAppDataFolder(system)});
 }
 
 int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {

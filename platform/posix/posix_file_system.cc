@@ -151,6 +151,17 @@ bool PosixFileSystem::IsPrivate(std::u16string_view path) {
   return (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && !OthersMayWrite(info);
 }
 
+bool PosixFileSystem::KeepsEntriesFromOthers(std::u16string_view folder) {
+  const auto host = machine_.HostPath(folder);
+  const Descriptor fd = host.empty() ? Descriptor() : OpenGuarded(host, O_RDONLY | O_DIRECTORY);
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return false;
+  const bool owner_trusted = info.st_uid == 0 || info.st_uid == ::geteuid();
+  // With an access list the group bits are its mask: no write there, no named entry writes.
+  const bool others_may_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return owner_trusted && (!others_may_write || (info.st_mode & S_ISVTX) != 0);
+}
+
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {
   const auto host = machine_.HostPath(root);
   struct stat info {};

@@ -1,5 +1,5 @@
-// The run lock over the machine: an exclusive flock on "Brevark.lock" in the folder given,
-// opened by the rules of folders that every user may write.
+// The run lock over the machine: an exclusive flock on the folder given itself, opened by
+// the rules of folders that every user may write.
 #pragma once
 
 #include "platform/posix/file_io.h"

@@ -96,28 +96,36 @@ bool IsFolderOrFile(const std::wstring& path, bool folder_only) {
          (!folder_only || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
-// Owned by a trusted SID, and every entry that lets anyone write (here or, inherited, in
-// what is made inside) names one.
-bool OnlyTrustedMayWrite(const std::wstring& path, TrustedSids& trusted) {
+// Owned by a trusted SID, and every entry that grants any of the rights (here or, inherited,
+// in what is made inside) names one.
+bool OnlyTrustedMay(ACCESS_MASK rights, const std::wstring& path, TrustedSids& trusted) {
   PSID owner = nullptr;
   PACL list = nullptr;
   LocalMemory descriptor;
   if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                               &owner, nullptr, &list, nullptr, descriptor.descriptor()) != ERROR_SUCCESS ||
       owner == nullptr || !trusted.Holds(owner) || list == nullptr) {
-    return false;  // no list at all lets everyone write
+    return false;  // no list at all grants everyone everything
   }
-  constexpr ACCESS_MASK kWrites = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
-                                  FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
   for (DWORD i = 0; i < list->AceCount; ++i) {
     void* entry = nullptr;
     if (::GetAce(list, i, &entry) == 0) return false;
     if (static_cast<ACE_HEADER*>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
     const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    if ((allowed->Mask & kWrites) != 0 && !trusted.Holds(sid) && !IsCreatorOwner(sid)) return false;
+    if ((allowed->Mask & rights) != 0 && !trusted.Holds(sid) && !IsCreatorOwner(sid)) return false;
   }
   return true;
+}
+
+// Deleting inside the folder, deleting or taking what is made inside, changing who may: the
+// rights that let someone remove or rename another's entry.
+constexpr ACCESS_MASK kMoveRights = FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+constexpr ACCESS_MASK kWriteRights =
+    kMoveRights | FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | GENERIC_WRITE;
+
+bool OnlyTrustedMayWrite(const std::wstring& path, TrustedSids& trusted) {
+  return OnlyTrustedMay(kWriteRights, path, trusted);
 }
 
 // Full control for the trusted SIDs alone, inherited by what is made inside, nothing taken
@@ -220,6 +228,12 @@ bool Win32FileSystem::IsPrivate(std::u16string_view path) {
   const std::wstring wide = Wide(path);
   TrustedSids trusted;
   return trusted.valid() && IsFolderOrFile(wide, false) && OnlyTrustedMayWrite(wide, trusted);
+}
+
+bool Win32FileSystem::KeepsEntriesFromOthers(std::u16string_view folder) {
+  const std::wstring wide = Wide(folder);
+  TrustedSids trusted;
+  return trusted.valid() && IsFolderOrFile(wide, true) && OnlyTrustedMay(kMoveRights, wide, trusted);
 }
 
 AccessGrantResult Win32FileSystem::GrantEveryoneFullControl(std::u16string_view folder) {

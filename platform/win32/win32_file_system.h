@@ -16,6 +16,7 @@ class Win32FileSystem final : public FileSystem {
   bool CopyNewFile(std::u16string_view from, std::u16string_view to) override;
   bool MakePrivateFolder(std::u16string_view path, std::uint32_t* error) override;
   bool IsPrivate(std::u16string_view path) override;
+  bool KeepsEntriesFromOthers(std::u16string_view folder) override;
   AccessGrantResult GrantEveryoneFullControl(std::u16string_view folder) override;
 };
 

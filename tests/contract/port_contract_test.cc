@@ -146,6 +146,24 @@ TEST_F(PortContract, APrivateFolderIsOnlyTheUsers) {
   EXPECT_FALSE(files.IsPrivate(In(u"missing")));
 }
 
+// Where the Backup folder may lie: a folder made with the rights its parent gives, or a
+// private one, keeps what it holds from other users; one that every user may delete in does
+// not, nor anything that is not a folder.
+TEST_F(PortContract, AFolderWhereEveryoneMayDeleteKeepsNothingFromOthers) {
+  auto& files = ports_.files;
+  std::uint32_t error = 0;
+  const std::u16string made = In(u"Made");
+  ASSERT_TRUE(files.CreateFolder(made, &error));
+  EXPECT_TRUE(files.KeepsEntriesFromOthers(made));
+  ASSERT_EQ(files.GrantEveryoneFullControl(made).code, 0);
+  EXPECT_FALSE(files.KeepsEntriesFromOthers(made));
+  ASSERT_TRUE(files.MakePrivateFolder(made, &error));
+  EXPECT_TRUE(files.KeepsEntriesFromOthers(made));
+  fixture_->WriteFile(In(u"a.ini"), "a");
+  EXPECT_FALSE(files.KeepsEntriesFromOthers(In(u"a.ini")));
+  EXPECT_FALSE(files.KeepsEntriesFromOthers(In(u"Missing")));
+}
+
 TEST_F(PortContract, VersionResourcesOfProgramFiles) {
   platform::VersionResource resource;
   EXPECT_EQ(ports_.versions.Read(In(u"missing.exe"), &resource), platform::kVersionFileMissing);

@@ -136,10 +136,7 @@ TEST_F(RunTest, AnotherRunAtWorkLeavesThePcAsItIs) {
   testing::AddRunProduct(builder_, {});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  const auto lock = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Brevark.lock");
-  std::filesystem::create_directories(lock.parent_path());
-  testing::WriteFile(lock, "");
-  const testing::HeldFile other_run(lock);
+  const testing::HeldFile other_run(machine_.Host(u"C:\\ProgramData"));
   window_.answers = {MessageAnswer::kYes};
   Run();
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion), std::u16string(kAnotherRunIsWorking)}));

@@ -223,7 +223,7 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   const std::string original = ReadFile(machine_.Host(kPath));
   ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"ORIGINAL", u"", u"SQL Server Native Client 10.0")), 0);
   ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"SECOND", u"i", u"ODBC Driver 17 for SQL Server")), 0);
-  const std::u16string folder = u"C:\\ProgramData\\TARNIK\\Brevark\\Backup";
+  const std::u16string folder = u"C:\\ProgramData\\TARNIK\\BrevarkBackup";
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(folder))) {
     names.insert(entry.path().filename().string());
@@ -241,8 +241,7 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   EXPECT_FALSE(machine_.app().undo_record_lost);
 }
 
-// A Backup folder another user made first (the log folder lets every user make one) is
-// not written into: the save goes on, and the log and the run's result say that no copy
+// A Backup folder another user made first is not written into: the save goes on, and the log and the run's result say that no copy
 // and no record could be kept.
 TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
 #ifdef _WIN32
@@ -252,7 +251,7 @@ TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
   Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
   testing::FakeWindow window;
   ASSERT_TRUE(machine_.app().m_log.Prepare(window));
-  const auto backup = machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup");
+  const auto backup = machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup");
   std::filesystem::create_directories(backup);
   std::filesystem::permissions(backup, std::filesystem::perms::all);
   testing::GiveToOtherUser(backup);
@@ -260,10 +259,25 @@ TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
   EXPECT_TRUE(std::filesystem::is_empty(backup));
   EXPECT_TRUE(machine_.app().undo_record_lost);
   const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
-  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos) << text::ToUtf8(log);
-  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]"), std::u16string::npos);
+  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos);
   EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
 #endif
+}
+
+// Above the Backup folder, a folder where every user may delete (as in the log folder):
+// another user could move the records away, so none are kept there, and the run says so.
+TEST_F(SettingsFileTest, NoRecordIsKeptWhereAnotherUserCouldMoveItAway) {
+  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
+  testing::FakeWindow window;
+  ASSERT_TRUE(machine_.app().m_log.Prepare(window));
+  ASSERT_EQ(machine_.ports().files.GrantEveryoneFullControl(u"C:\\ProgramData\\TARNIK").code, 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_FALSE(std::filesystem::exists(machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup")));
+  EXPECT_TRUE(machine_.app().undo_record_lost);
+  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {

@@ -31,7 +31,7 @@ grep -q "Driver=SQL Server Native Client 10.0" "$settings" || fail "Setting.ini 
 grep -q '"InstalledVersion"="10.0.0.0"' "$machine/registry.reg" || fail "registry not repaired"
 grep -q '"_InstalledVersion"="8.0.0.0"' "$machine/registry.reg" || fail "old value not saved"
 [ "$(ls "$work/first" | wc -l)" -eq 5 ] || fail "the first run showed other boxes than expected"
-ls "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup/"Setting-*.ini >/dev/null || fail "no backup"
+ls "$machine/drives/c/ProgramData/TARNIK/BrevarkBackup/"Setting-*.ini >/dev/null || fail "no backup"
 
 before=$(cat "$settings")
 starts=$(log_text | grep -c '^開始\[')

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 run="$build_dir/bin/brevark-run"
 undo="$build_dir/bin/brevark-undo"
 use_demo_machine "$work/machine"
-backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+backup="$machine/drives/c/ProgramData/TARNIK/BrevarkBackup"
 calls=pwrite64,write,fsync,fdatasync,linkat,renameat,renameat2,unlinkat
 # LeakSanitizer cannot stop a traced process to look for leaks (the rest of the suite does).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -31,7 +31,7 @@ snac_value() { tr -d '\r' <"$machine/registry.reg" | sed -n 's/^"InstalledVersio
 fresh
 strace -f -y -qq -o "$work/trace" -e trace="$calls" "$run" --yes >/dev/null 2>&1 ||
   { case=traced; fail "the traced run failed"; }
-awk -v backup="/Brevark/Backup" '
+awk -v backup="/BrevarkBackup" '
   { name = $2; sub(/\(.*/, "", name); count[name]++ }
   index($0, backup) { print name, count[name] }' "$work/trace" >"$work/kill-points"
 [ "$(grep -c . "$work/kill-points")" -ge 6 ] || { case=traced; fail "too few writes of the copy and record: $(cat "$work/kill-points")"; }

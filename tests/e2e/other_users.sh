@@ -53,7 +53,7 @@ mkfifo -m 666 "$settings"
 run "$build_dir/bin/brevark" $scenario
 [ "$(cat "$private/secret")" = "root only" ] || fail "the log was written through the link"
 [ -p "$settings" ] || fail "Setting.ini is no longer the FIFO"
-[ -z "$(ls "$machine/drives/c/ProgramData/TARNIK/Brevark/Backup" 2>/dev/null)" ] || fail "a backup was made of the FIFO"
+[ -z "$(ls "$machine/drives/c/ProgramData/TARNIK/BrevarkBackup" 2>/dev/null)" ] || fail "a backup was made of the FIFO"
 said "$not_completed" || fail "the closing message is not the failure's"
 
 scenario=read-only

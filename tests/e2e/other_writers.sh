@@ -103,10 +103,10 @@ done
 echo "append: 20 runs, every section the writer added is there"
 
 # held_run PROBE_MACHINE PROGRAM...: PROGRAM started under strace and stopped just before
-# it takes the run lock: after the status call on the lock file that precedes its flock,
+# it takes the run lock: after the status call on the locked folder that precedes its flock,
 # counted on a copy of the machine (PROBE_MACHINE, in the same state) by the same program.
 # Sets held_pid (the stopped program) and tracer_pid.
-lock_path() { echo "$1/drives/c/ProgramData/TARNIK/Brevark/Brevark.lock"; }
+lock_path() { echo "$1/drives/c/ProgramData"; }
 held_run() {
   local probe=$1 calls
   shift
@@ -156,3 +156,47 @@ release_held
 drivers | grep -qx $'(local)\tMy Own Driver' || fail "the undo overwrote the user's driver: $(drivers | tr '\n' ' ')"
 grep -q 'changed by someone else' "$work/out" || fail "the undo did not name what it left: $(cat "$work/out")"
 echo "$case: the undo planned under the lock"
+
+# A second local user beside a run that holds the lock (stopped by strace just after its
+# flock): the lock and the Backup folder lie where that user can neither remove nor move
+# them, so no run starts beside the held one, and undo finds the records afterwards.
+case=another-user-beside-a-run
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  chmod 755 "$work"
+  fresh_machine
+  # A run and its undo: the Backup folder holds records, and 会計XJ is to treat again.
+  "$run" --yes >/dev/null 2>&1 || fail "the first run did not treat 会計XJ"
+  "$build_dir/bin/brevark-undo" >/dev/null 2>&1 || fail "the first undo failed"
+  appdata="$machine/drives/c/ProgramData"
+  backup="$appdata/TARNIK/BrevarkBackup"
+  # as_other COMMAND: what the other user tries; it must fail.
+  as_other() {
+    if runuser -u nobody -- sh -c "$1" 2>/dev/null; then fail "the other user could: $1"; fi
+  }
+  tries="mv '$backup' '$appdata/TARNIK/Brevark/Backup'; rm -rf '$backup'; mv '$appdata/TARNIK' '$appdata/moved'; mv '$appdata' '$machine/drives/c/moved'"
+  rm -f "$work/trace"
+  strace -f -qq -o "$work/trace" -P "$appdata" -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 \
+    "$run" --yes --json >"$work/out" 2>"$work/err" &
+  tracer_pid=$!
+  wait_for grep -qs 'stopped by SIGSTOP' "$work/trace" || fail "hung: the run never took its lock"
+  held_pid=$(awk '/stopped by SIGSTOP/ { print $1; exit }' "$work/trace")
+  IFS=';' read -ra attempts <<<"$tries"
+  for attempt in "${attempts[@]}"; do as_other "$attempt"; done
+  # What the other user may remove, it does: anything but the log in the log folder.
+  runuser -u nobody -- find "$appdata/TARNIK/Brevark" -mindepth 1 ! -name Log.txt -exec rm -rf {} + || true
+  for who in nobody root; do
+    code=0
+    runuser -u "$who" -- env BREVARK_MACHINE="$machine" "$run" --yes >"$work/beside" 2>&1 || code=$?
+    [ "$code" -eq 3 ] || fail "a run of $who started beside the held one: exit $code: $(cat "$work/beside")"
+  done
+  release_held
+  [ "$code" -eq 0 ] || fail "the held run: exit $code"
+  [ "$(jq -r '.products[] | select(.name == "会計XJ") | .state' "$work/out")" = treated ] ||
+    fail "the held run did not treat 会計XJ: $(cat "$work/out")"
+  [ "$(ls "$backup" | grep -c '^Run-')" -eq 3 ] || fail "not the three records: $(ls -la "$backup")"
+  for attempt in "${attempts[@]}"; do as_other "$attempt"; done
+  "$build_dir/bin/brevark-undo" >"$work/undo" 2>&1 || fail "the undo failed: $(cat "$work/undo")"
+  drivers | grep -qx $'localhost\tSQL Server' || fail "the undo did not put the old driver back: $(drivers | tr '\n' ' ')"
+  chmod 700 "$work"
+  echo "$case: the lock and the records stayed out of the other user's reach"
+fi

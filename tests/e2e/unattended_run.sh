@@ -205,7 +205,7 @@ cmp -s "$settings" "$work/settings-after-undo" || fail "the second undo changed 
 cmp -s "$machine/registry.reg" "$work/registry-after-undo" || fail "the second undo changed the registry"
 done_scenario
 
-backup="$machine/drives/c/ProgramData/TARNIK/Brevark/Backup"
+backup="$machine/drives/c/ProgramData/TARNIK/BrevarkBackup"
 scenario="undo leaves a setting changed since and one it never wrote, and refuses a broken record"
 demo_with KX.EXE
 run_tool --yes
@@ -316,7 +316,7 @@ if [ -n "$other" ]; then
   [ "$code" -eq 0 ] || fail "the run: exit $code"
   [ "$(json '.undoable')" = false ] || fail "the result does not say that undo cannot put the run back"
   [ -z "$(ls -A "$backup")" ] || fail "something was written into another user's folder"
-  expect_line $'\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\Brevark\\Backup]'
+  expect_line $'\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]'
   # A folder of ours left open by an earlier version: the run closes it; a file another
   # user planted there is not taken by undo.
   demo_with KX.EXE KZ.EXE
@@ -328,7 +328,7 @@ if [ -n "$other" ]; then
   [ "$(stat -c %a "$backup")" = 700 ] || fail "the Backup folder is still open: $(stat -c %a "$backup")"
   undo_tool
   [ "$code" -eq 0 ] || fail "undo: exit $code"
-  grep -qF "not taken (another user may have written it): C:\\ProgramData\\TARNIK\\Brevark\\Backup\\Run-20000101-000000.ini" "$work/out" ||
+  grep -qF "not taken (another user may have written it): C:\\ProgramData\\TARNIK\\BrevarkBackup\\Run-20000101-000000.ini" "$work/out" ||
     fail "the planted record is not named"
   grep -q '"InstalledVersion"="8.0.0.0"' "$machine/registry.reg" || fail "InstalledVersion is not the value before the run"
   # Another user, who may not read the records: says so, and fails.

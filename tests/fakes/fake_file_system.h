@@ -46,6 +46,9 @@ class FakeFileSystem final : public platform::FileSystem {
     return true;
   }
   bool IsPrivate(std::u16string_view path) override { return Exists(path) && !Has(not_private, path); }
+  bool KeepsEntriesFromOthers(std::u16string_view folder) override {
+    return Exists(folder) && !Has(not_private, folder);
+  }
   bool CopyNewFile(std::u16string_view from, std::u16string_view to) override {
     if (!Has(files, from) || Exists(to)) return false;
     AddFile(to);

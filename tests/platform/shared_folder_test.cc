@@ -101,25 +101,57 @@ TEST_F(SharedFolderTest, TheLogIsNeverWrittenThroughALinkNorWaitsOnAFifo) {
   EXPECT_EQ(ReadFile(log_folder_ / "Log.txt"), "line\r\n");
 }
 
-// The run lock's file lies in the log folder: one planted there is never opened, and counts
-// as a lock that cannot be had.
-TEST_F(SharedFolderTest, ARunLockFilePlantedAsALinkOrAFifoIsNeverOpened) {
-  const fs::path lock_file = log_folder_ / "Brevark.lock";
+// The run lock is taken on a folder itself, so it leaves nothing in a folder open to every
+// user that another could remove while a run holds it; a link or FIFO in the folder's place
+// is never opened, and counts as a lock that cannot be had.
+TEST_F(SharedFolderTest, TheRunLockIsTheFolderItselfAndNeverWhatIsPlantedThere) {
+  const fs::path planted = log_folder_ / "planted";
   for (Planted what : {Planted::kLinkToSecret, Planted::kDanglingLink, Planted::kFifo}) {
-    fs::remove(lock_file);
-    Plant(what, lock_file, secret_);
+    fs::remove(planted);
+    Plant(what, planted, private_folder_);
     PosixRunLock lock(machine_);
     {
       const testing::HangGuard guard("the run lock on a planted link or FIFO");
-      EXPECT_FALSE(lock.TryTake(machine_.WindowsPathOf(log_folder_))) << static_cast<int>(what);
+      EXPECT_FALSE(lock.TryTake(u"C:\\ProgramData\\TARNIK\\Brevark\\planted")) << static_cast<int>(what);
     }
-    EXPECT_EQ(ReadFile(secret_), "[Settings]\r\nCount=1\r\nPassword=root-only\r\n");
     EXPECT_FALSE(fs::exists(private_folder_ / "created-by-root"));
   }
-  fs::remove(lock_file);
-  PosixRunLock lock(machine_);
-  EXPECT_TRUE(lock.TryTake(machine_.WindowsPathOf(log_folder_)));
-  EXPECT_TRUE(fs::is_regular_file(lock_file));
+  const std::u16string folder = machine_.WindowsPathOf(log_folder_.parent_path());
+  const auto entries = [&] { return std::distance(fs::directory_iterator(log_folder_.parent_path()), {}); };
+  const auto before = entries();
+  PosixRunLock first(machine_);
+  ASSERT_TRUE(first.TryTake(folder));
+  EXPECT_TRUE(first.TryTake(folder));  // again in the same holder
+  PosixRunLock second(machine_);
+  EXPECT_FALSE(second.TryTake(folder));
+  EXPECT_EQ(entries(), before);
+}
+
+// The Backup folder's parent: only a folder where no one else may delete keeps its
+// entries, or a sticky one, where each may delete only their own; and only when this user
+// or root owns it (an owner may delete in it whatever its mode).
+TEST_F(SharedFolderTest, AFolderKeepsItsEntriesOnlyWhereNoOneElseMayDeleteThem) {
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    bool keeps;
+  };
+  const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid();
+  std::vector<Case> cases = {{0755, ::geteuid(), true}, {0775, ::geteuid(), false},
+                             {0777, ::geteuid(), false}, {01777, ::geteuid(), true}};
+  if (other != ::geteuid()) cases.push_back({0755, other, false});
+  const fs::path folder = log_folder_.parent_path() / "Parent";
+  for (const Case& c : cases) {
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    EXPECT_EQ(files_.KeepsEntriesFromOthers(u"C:\\ProgramData\\TARNIK\\Parent"), c.keeps)
+        << std::oct << c.mode << " owner " << std::dec << c.owner;
+    fs::remove(folder);
+  }
+  // A link to root's own folder, in a folder others may write (the machine lies in one).
+  fs::create_directory_symlink(private_folder_, folder);
+  EXPECT_FALSE(files_.KeepsEntriesFromOthers(u"C:\\ProgramData\\TARNIK\\Parent"));
 }
 
 TEST_F(SharedFolderTest, SettingsBehindALinkOrAFifoAreNeitherReadNorReplaced) {
@@ -141,20 +173,20 @@ TEST_F(SharedFolderTest, SettingsBehindALinkOrAFifoAreNeitherReadNorReplaced) {
 }
 
 TEST_F(SharedFolderTest, ABackupIsNotCopiedIntoALinkedFolderNorFromALinkedFile) {
-  const fs::path backup = log_folder_ / "Backup";
+  const fs::path backup = log_folder_.parent_path() / "BrevarkBackup";
   fs::create_directory_symlink(private_folder_, backup);
   WriteFile(settings_folder_ / "Setting.ini", "[Settings]\r\nCount=0\r\n");
-  EXPECT_FALSE(files_.CopyNewFile(kSettings, u"C:\\ProgramData\\TARNIK\\Brevark\\Backup\\copy.ini"));
+  EXPECT_FALSE(files_.CopyNewFile(kSettings, u"C:\\ProgramData\\TARNIK\\BrevarkBackup\\copy.ini"));
   EXPECT_FALSE(fs::exists(private_folder_ / "copy.ini"));
   std::uint32_t error = 0;
-  EXPECT_FALSE(files_.CreateFolder(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup\\inner", &error));
+  EXPECT_FALSE(files_.CreateFolder(u"C:\\ProgramData\\TARNIK\\BrevarkBackup\\inner", &error));
   EXPECT_FALSE(fs::exists(private_folder_ / "inner"));
 
   fs::remove(backup);
   fs::remove(settings_folder_ / "Setting.ini");
   fs::create_symlink(secret_, settings_folder_ / "Setting.ini");
-  ASSERT_TRUE(files_.CreateFolder(u"C:\\ProgramData\\TARNIK\\Brevark\\Backup", &error));
-  EXPECT_FALSE(files_.CopyNewFile(kSettings, u"C:\\ProgramData\\TARNIK\\Brevark\\Backup\\copy.ini"));
+  ASSERT_TRUE(files_.CreateFolder(u"C:\\ProgramData\\TARNIK\\BrevarkBackup", &error));
+  EXPECT_FALSE(files_.CopyNewFile(kSettings, u"C:\\ProgramData\\TARNIK\\BrevarkBackup\\copy.ini"));
   EXPECT_FALSE(fs::exists(backup / "copy.ini"));
 }
 

@@ -205,7 +205,7 @@ TEST_F(ToolsTest, ReportShowsTheSettingsFileStoredAndWidened) {
   WriteFile(dir_.path() / "machine.ini", "[System]\r\nComputerName=PC01\r\n");
   WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/Linkwright/Setting.ini",
             "[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=localhost\r\nDriver=SQL Server\r\n");
-  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/Brevark/Backup/Setting-20221205-090530.ini", "x");
+  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/BrevarkBackup/Setting-20221205-090530.ini", "x");
   const auto result = RunProcess(kReport, {"--settings"}, Env());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -217,7 +217,7 @@ TEST_F(ToolsTest, ReportShowsTheSettingsFileStoredAndWidened) {
             "  [1] server=PC01 instance= driver=SQL Server protocol=\n"
             "  [2] server=. instance= driver=SQL Server protocol=\n"
             "  [3] server=localhost instance= driver=SQL Server protocol=\n"
-            "Copies kept before changes, in C:\\ProgramData\\TARNIK\\Brevark\\Backup (1):\n"
+            "Copies kept before changes, in C:\\ProgramData\\TARNIK\\BrevarkBackup (1):\n"
             "  Setting-20221205-090530.ini\n");
 }
 
