@@ -241,6 +241,24 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   EXPECT_FALSE(machine_.app().undo_record_lost);
 }
 
+// The record is kept but no copy can be (every name a copy may take is taken): undo could
+// not put the file back whole, and the run must say so as well.
+TEST_F(SettingsFileTest, ACopyThatCannotBeKeptIsSaidEvenWhenTheRecordIs) {
+  Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n");
+  testing::FakeWindow window;
+  ASSERT_TRUE(machine_.app().m_log.Prepare(window));
+  const auto backup = machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup");
+  std::filesystem::create_directories(backup);
+  WriteFile(backup / "Setting-20221205-090530.ini", "taken");
+  for (int n = 2; n < 100; ++n) WriteFile(backup / ("Setting-20221205-090530-" + std::to_string(n) + ".ini"), "taken");
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  EXPECT_TRUE(std::filesystem::exists(backup / "Run-20221205-090530.ini"));
+  EXPECT_TRUE(machine_.app().undo_record_lost);
+  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_EQ(log.find(u"\t変更の記録 失敗"), std::u16string::npos);
+}
+
 // A Backup folder another user made first is not written into: the save goes on, and the log and the run's result say that no copy
 // and no record could be kept.
 TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {

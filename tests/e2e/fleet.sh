@@ -13,6 +13,7 @@ build_dir=$2
 cd "$source_dir"
 . scripts/lib/browser.sh
 . scripts/lib/log_checks.sh
+. scripts/lib/scripted_user.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fleet_tool="$build_dir/bin/brevark-fleet"
@@ -103,6 +104,29 @@ BREVARK_MACHINE="$pc" "$build_dir/bin/brevark-run" --report-to "$results" >/dev/
 [ ! -e "$results/.FLEET-07.json.4242.tmp" ] || fail "the killed writer's temporary file is still there"
 [ -e "$results/.FLEET-08.json.4242.tmp" ] && [ -e "$results/.FLEET-07.json.x.tmp" ] || fail "another file was removed"
 echo "outputs replace planted links, and a killed writer's leftover goes"
+
+# A link planted at the temporary file's own name after the leftovers went and before the
+# file is made (the writer held by strace at its last read of the folder, counted on a copy
+# of it): the file is not made through it, and the report is said not to be written.
+cp -a "$results" "$work/probe"
+BREVARK_MACHINE="$pc" strace -f -qq -o "$work/probe-trace" -P "$work/probe" -e trace=getdents64 \
+  "$build_dir/bin/brevark-run" --report-to "$work/probe" >/dev/null 2>&1 || true
+calls=$(grep -c 'getdents64(' "$work/probe-trace" || true)
+[ "$calls" -gt 0 ] || fail "the writer never read the folder: $(cat "$work/probe-trace")"
+echo "not to be written" >"$work/victim"
+BREVARK_MACHINE="$pc" strace -f -qq -o "$work/trace" -P "$results" -e trace=getdents64 \
+  -e inject=getdents64:signal=SIGSTOP:when="$calls" \
+  "$build_dir/bin/brevark-run" --report-to "$results" >/dev/null 2>"$work/err" &
+tracer=$!
+wait_for grep -qs 'stopped by SIGSTOP' "$work/trace" || fail "hung: the writer never read the folder"
+held=$(awk '/stopped by SIGSTOP/ { print $1; exit }' "$work/trace")
+ln -s "$work/victim" "$results/.FLEET-07.json.$held.tmp"
+kill -CONT "$held"
+wait "$tracer" || true
+[ "$(cat "$work/victim")" = "not to be written" ] || fail "the report was written through a link at its temporary name"
+grep -qF "the report could not be written to $results" "$work/err" || fail "the refused write was not said: $(cat "$work/err")"
+rm "$results/.FLEET-07.json.$held.tmp"
+echo "a link at the temporary file's name is not followed"
 
 # A folder that cannot take the report: said on stderr and in the log; the run's exit code.
 log="$pc/drives/c/ProgramData/TARNIK/Brevark/Log.txt"

@@ -44,6 +44,9 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
   testing::WriteFile(folder / "no-state.json", ReportOf(u"PC02", "2026-12-17T07:00:00Z", {kTreated}).replace(
                                                    good.find("\"treated\""), 9, "\"done\"   "));
   testing::WriteFile(folder / "older-PC01.json", ReportOf(u"PC01", "2026-12-01T07:00:00Z", {kFailed}));
+  // Times that are not the report's form: newest by text, they would hide the real report.
+  testing::WriteFile(folder / "local-time.json", ReportOf(u"PC01", "2026-12-17 16:00:00", {kFailed}));
+  testing::WriteFile(folder / "letter-time.json", ReportOf(u"PC01", "2026-12-3xT07:00:00Z", {kFailed}));
   {
     // A hundred megabytes, none of them written.
     testing::WriteFile(folder / "huge.json", "{");
@@ -70,7 +73,9 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"fifo.json", "not a plain file"},
       {"huge.json", "too large for a report (104857600 bytes)"},
+      {"letter-time.json", "not a report of brevark-run (time missing or wrong)"},
       {"link.json", "not a plain file"},
+      {"local-time.json", "not a report of brevark-run (time missing or wrong)"},
       {"nested.json", "nested deeper than a report of brevark-run (8 levels)"},
       {"no-state.json", "not a report of brevark-run (state missing or wrong)"},
       {"not-json.json", "not JSON (or cut short)"},
