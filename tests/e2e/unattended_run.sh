@@ -32,6 +32,10 @@ cp "$machine/registry.reg" "$work/registry-before"
 run_tool
 [ "$code" -eq 1 ] || fail "exit $code, not 1"
 grep -q '^would treat' "$work/out" || fail "no plan printed"
+# Only the three it would treat are listed (KH.EXE's product is not affected), the summary last.
+[ "$(grep -c '^  ' "$work/out")" -eq 3 ] || fail "not the three products to treat listed"
+[ "$(tail -n 1 "$work/out")" = "brevark-run: DEMO-PC: to treat (run with --yes); not-affected 1, treated 0, failed 0, still-affected 2, needs-sign-in 1" ] ||
+  fail "the last line is not the summary: $(tail -n 1 "$work/out")"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
 cmp -s "$machine/registry.reg" "$work/registry-before" || fail "the registry changed"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
@@ -49,11 +53,31 @@ expect_line $'\tドライバー設定開始[SQL Server Native Client 10.0]'
 expect_line $'\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]'
 expect_line $'\t接続設定更新 成功'
 grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
-grep -qF '会計XJ: ドライバー設定中[SQL Server Native Client 10.0]' "$work/err" || fail "no progress line"
+[ ! -s "$work/err" ] || fail "stderr is not a terminal, yet progress went there: $(cat "$work/err")"
 [ "$(json '.changed')" = true ] || fail "the PC was changed, the result says not"
 # Again: nothing left to treat, so nothing changed, --yes or not.
 run_tool --yes --json
 [ "$code" -eq 0 ] && [ "$(json '.changed')" = false ] || fail "a run that changed nothing says changed"
+done_scenario
+
+scenario="as a management console runs it: stdout and stderr apart, stderr empty on success, the summary last"
+demo_with KX.EXE
+run_tool --yes
+[ "$code" -eq 0 ] || fail "exit $code"
+[ ! -s "$work/err" ] || fail "stderr of a treated run: $(cat "$work/err")"
+last=$(tail -n 1 "$work/out")
+[ "${#last}" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0" ]] ||
+  fail "the last line is not the summary: $last"
+# Asked for, the progress goes to stderr; the result stays on stdout.
+demo_with KX.EXE
+run_tool --yes --progress
+grep -qF '会計XJ: ドライバー設定中[SQL Server Native Client 10.0]' "$work/err" || fail "no progress line with --progress"
+[ "$(tail -n 1 "$work/out")" = "$last" ] || fail "--progress changed the result: $(tail -n 1 "$work/out")"
+# A run that cannot start says why on stderr, and still ends stdout with the summary.
+demo_with KX.EXE
+run_tool --yes --credentials "$work/missing.ini"
+[ "$code" -eq 3 ] && [ -s "$work/err" ] || fail "a run that could not start: exit $code, stderr $(cat "$work/err")"
+tail -n 1 "$work/out" | grep -q '^brevark-run: .*: could not start; ' || fail "no summary of a run that could not start: $(cat "$work/out")"
 done_scenario
 
 scenario="an output closed by its reader never stops the run"

@@ -24,8 +24,58 @@ TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(OneLine(text), shown);
 
   std::ostringstream out;
-  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected}}, true, true, out);
-  EXPECT_EQ(out.str(), "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n");
+  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 2, true, true}},
+               true, true, kRunStillAffected, u"PC\n01", out);
+  EXPECT_EQ(out.str(),
+            "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n"
+            "brevark-run: PC\\n01: still affected; not-affected 0, treated 0, failed 1, still-affected 0, "
+            "needs-sign-in 0\n");
+}
+
+// The last line is the summary in every outcome, short whatever the names; without --yes
+// only the products to treat are listed.
+TEST(WriteRun, EndsWithOneShortSummaryLine) {
+  const ProductOutcome compliant{u"販売XJ", u"SQL Server Native Client 10.0", u"SQL Server Native Client 10.0",
+                                 u"対策済みです。", kRunDone, 2, false};
+  const ProductOutcome to_treat{u"会計XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 2, true};
+  const ProductOutcome treated{u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone,
+                               2, true, true};
+  const ProductOutcome sign_in{u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。", kRunSignInSkipped, 2,
+                               true};
+  const std::u16string long_name(3000, u'名');
+  struct Case {
+    std::vector<ProductOutcome> products;
+    bool yes;
+    std::u16string computer;
+    std::string listed;  // what comes before the summary
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{compliant}, false, u"PC01", "",
+       "brevark-run: PC01: compliant; not-affected 1, treated 0, failed 0, still-affected 0, needs-sign-in 0"},
+      {{compliant, to_treat}, false, u"PC01",
+       "would treat (run with --yes to treat them):\n  会計XJ\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n",
+       "brevark-run: PC01: to treat (run with --yes); not-affected 1, treated 0, failed 0, still-affected 1, "
+       "needs-sign-in 0"},
+      {{compliant, treated, sign_in}, true, u"PC01",
+       "treated:\n  販売XJ\tSQL Server Native Client 10.0 -> SQL Server Native Client 10.0\t対策済みです。\t[0]\n"
+       "  会計XJ\tSQL Server -> SQL Server Native Client 10.0\t対策済みです。\t[0]\n"
+       "  給与XJ\tSQL Server -> SQL Server\tサインインが必要です。\t[2]\n",
+       "brevark-run: PC01: needs a sign-in; not-affected 1, treated 1, failed 0, still-affected 0, needs-sign-in 1"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    WriteRunText(c.products, c.yes, true, ExitCodeOf(c.products), c.computer, out);
+    EXPECT_EQ(out.str(), c.listed + c.summary + "\n");
+  }
+  const std::string line = SummaryLine({treated}, true, kRunDone, long_name);
+  EXPECT_LT(line.size(), 2048u);
+  EXPECT_TRUE(line.ends_with("...: compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0"))
+      << line;
+  const std::string start = CouldNotStartLine(long_name, u"another Brevark run is working on this PC\nline 2");
+  EXPECT_LT(start.size(), 2048u);
+  EXPECT_EQ(start.find('\n'), std::string::npos);
+  EXPECT_TRUE(start.ends_with("...: could not start; another Brevark run is working on this PC\\nline 2")) << start;
 }
 
 // A run whose copy or record could not be kept says that undo cannot put it back.
@@ -34,7 +84,7 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
       {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone}};
   for (const bool undoable : {true, false}) {
     std::ostringstream text, json;
-    WriteRunText(products, true, undoable, text);
+    WriteRunText(products, true, undoable, kRunDone, u"PC01", text);
     WriteRunJson(products, true, undoable, kRunDone, ReportOrigin{}, json);
     EXPECT_EQ(text.str().find("warning: ") != std::string::npos, !undoable) << text.str();
     EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"), std::string::npos) << json.str();

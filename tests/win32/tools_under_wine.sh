@@ -34,6 +34,21 @@ wine 'C:\Brevark\brevark-undo.exe' >"$work/undo.out" 2>"$work/undo.err" || code=
 [ "$code" -eq 0 ] && tr -d '\r' <"$work/undo.out" | grep -qx 'nothing to put back' || fail "the second undo found something"
 done_scenario
 
+scenario="brevark-run.exe as a management console runs it: stdout and stderr apart, stderr empty, the summary last"
+fresh_pc
+only_product KX.EXE
+remove_driver "ODBC Driver 17 for SQL Server"
+cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes >"$work/run.out" 2>"$work/run.err" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
+[ ! -s "$work/run.err" ] || fail "stderr of a treated run: $(cat "$work/run.err")"
+last=$(tr -d '\r' <"$work/run.out" | tail -n 1)
+[ "${#last}" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0" ]] ||
+  fail "the last line is not the summary: $last"
+grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+done_scenario
+
 scenario="brevark-run.exe: a product with its own sign-in and no credentials is skipped, exit 2"
 fresh_pc
 only_product KY.EXE

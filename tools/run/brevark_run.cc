@@ -33,22 +33,25 @@ namespace {
 using namespace brevark;
 
 constexpr std::string_view kUsage =
-    "usage: brevark-run [--yes] [--json] [--credentials FILE] [--report-to FOLDER]\n"
+    "usage: brevark-run [--yes] [--json] [--progress] [--credentials FILE] [--report-to FOLDER]\n"
     "       brevark-run --help | --version\n"
     "  without --yes  says which products it would treat and changes nothing\n"
     "  --yes          treats the affected products as the window's run does\n"
     "  --json         the result as JSON: the run's report (README: \"The report of a run\")\n"
+    "  --progress     progress on stderr also when stderr is not a terminal\n"
     "  --credentials  an INI file only its owner may read: [product name] User= Password=,\n"
     "                 for the products that sign in with their own accounts\n"
     "  --report-to    also writes the report as FOLDER/<computer name>.json, replacing this\n"
     "                 PC's earlier one (brevark-fleet FOLDER sums the reports up)\n"
-    "Progress goes to stderr, the result to stdout. Exit codes: 0 nothing affected or all\n"
-    "treated, 1 a product still affected, 2 skipped for want of a sign-in only, 3 could not\n"
-    "start. On Linux BREVARK_MACHINE names the machine directory.\n";
+    "The result goes to stdout, its last line a summary (the JSON alone with --json); stderr\n"
+    "carries progress on a terminal (or with --progress), else only errors. Exit codes: 0\n"
+    "nothing affected or all treated, 1 a product still affected, 2 skipped for want of a\n"
+    "sign-in only, 3 could not start. On Linux BREVARK_MACHINE names the machine directory.\n";
 
 struct Options {
   bool yes = false;
   bool json = false;
+  bool progress = false;
   std::optional<std::string> credentials;
   std::optional<std::string> report_to;
 };
@@ -60,6 +63,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.yes = true;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--progress") {
+      options.progress = true;
     } else if (argument == "--credentials" && i + 1 < argc && !options.credentials) {
       options.credentials = argv[++i];
     } else if (argument == "--report-to" && i + 1 < argc && !options.report_to) {
@@ -125,7 +130,9 @@ int main(int argc, char** argv) {
     std::ostringstream json;
     tools::WriteCouldNotStartJson(reason, origin, json);
     if (options.report_to) PublishReport(*options.report_to, origin, json.str(), open_log);
-    if (options.json) tools::WriteResult(result_output, json.str());
+    tools::WriteResult(result_output, options.json ? json.str()
+                                                   : tools::CouldNotStartLine(origin.computer_name,
+                                                                              text::FromUtf8(reason)) + "\n");
     return tools::kRunCouldNotStart;
   };
   tools::SignIns sign_ins;
@@ -136,14 +143,17 @@ int main(int argc, char** argv) {
     sign_ins = std::move(*read);
   }
 
-  result_output = tools::TakeStdoutForResult();
+  const bool with_progress = options.progress || tools::StderrIsTerminal();
+  std::ostream no_progress(nullptr);
+  std::ostream& progress = with_progress ? std::cerr : no_progress;
+  result_output = tools::TakeStdoutForResult(with_progress);
   if (result_output == nullptr) {
     result_output = stdout;
     return could_not_start("cannot keep stdout for the result");
   }
   app::CBrevarkApp brevark(ports);
   app::BrevarkSteps steps;
-  tools::ConsoleWindow window(options.yes, sign_ins, std::cerr);
+  tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
   if (!dialog.OnInitDialog()) return could_not_start("could not start (the log or the product list)");
   open_log = &brevark.m_log;
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
       skipped.push_back({name, DriverText(product), DriverText(product),
                          u"needs a sign-in (name it in --credentials)", tools::kRunSignInSkipped, level, true});
       skipped_products.push_back(product);
-      std::cerr << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
+      progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
       treated.push_back(product);
       results.push_back({name, DriverText(product), u"", u"", tools::kRunDone, level, affected});
@@ -228,7 +238,7 @@ int main(int argc, char** argv) {
     tools::WriteResult(result_output, report.str());
   } else {
     std::ostringstream text;
-    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, text);
+    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, exit_code, origin.computer_name, text);
     tools::WriteResult(result_output, text.str());
   }
   std::fclose(result_output);

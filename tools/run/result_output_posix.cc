@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ void OnClosedOutput(int) {}
 
 }  // namespace
 
-std::FILE* TakeStdoutForResult() {
+std::FILE* TakeStdoutForResult(bool with_progress) {
   // A closed output (a pipe to `head`) must never end a run in the middle of changing the
   // PC: writes to it then fail, and the run goes on.
   struct sigaction action{};
@@ -20,8 +21,12 @@ std::FILE* TakeStdoutForResult() {
   ::sigaction(SIGPIPE, &action, nullptr);
   std::fflush(stdout);
   const int result = ::dup(STDOUT_FILENO);
-  if (result < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return nullptr;
+  const int target = with_progress ? STDERR_FILENO : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (result < 0 || target < 0 || ::dup2(target, STDOUT_FILENO) < 0) return nullptr;
+  if (target != STDERR_FILENO) ::close(target);
   return ::fdopen(result, "w");
 }
+
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace brevark::tools

@@ -34,16 +34,60 @@ int ExitCodeOf(const std::vector<ProductOutcome>& products) {
   return skipped ? kRunSignInSkipped : kRunDone;
 }
 
-void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, bool undoable, std::ostream& out) {
-  out << (changed ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
+namespace {
+
+// A name or reason on the summary line: on one line, and short enough that the line stays
+// far below what a management console keeps of a script's last line (2,048 characters).
+std::string Shortened(std::u16string_view text) {
+  constexpr std::size_t kMaxBytes = 256;
+  std::string shown = OneLine(text);
+  if (shown.size() <= kMaxBytes) return shown;
+  std::size_t cut = kMaxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // a whole letter
+  return shown.substr(0, cut) + "...";
+}
+
+}  // namespace
+
+void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable, int exit_code,
+                  std::u16string_view computer_name, std::ostream& out) {
+  std::vector<const ProductOutcome*> shown;
   for (const ProductOutcome& p : products) {
-    out << "  " << OneLine(p.name) << "\t" << OneLine(p.before) << " -> " << OneLine(p.after) << "\t"
-        << OneLine(p.outcome) << "\t[" << p.code << "]\n";
+    if (yes || StateOf(p) != "not-affected") shown.push_back(&p);
+  }
+  if (!shown.empty()) out << (yes ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
+  for (const ProductOutcome* p : shown) {
+    out << "  " << OneLine(p->name) << "\t" << OneLine(p->before) << " -> " << OneLine(p->after) << "\t"
+        << OneLine(p->outcome) << "\t[" << p->code << "]\n";
   }
   if (!undoable) {
     out << "warning: a copy of Setting.ini or the record of a change could not be kept in the Backup folder"
            " (see the log): brevark-undo cannot put this run's changes back\n";
   }
+  out << SummaryLine(products, yes, exit_code, computer_name) << '\n';
+}
+
+std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes, int exit_code,
+                        std::u16string_view computer_name) {
+  static constexpr std::string_view kStates[] = {"not-affected", "treated", "failed", "still-affected",
+                                                 "needs-sign-in"};
+  std::size_t counts[std::size(kStates)] = {};
+  for (const ProductOutcome& p : products) {
+    for (std::size_t i = 0; i < std::size(kStates); ++i) counts[i] += StateOf(p) == kStates[i] ? 1 : 0;
+  }
+  std::string verdict = exit_code == kRunSignInSkipped ? "needs a sign-in"
+                        : exit_code != kRunStillAffected ? "compliant"
+                        : yes                            ? "still affected"
+                                                         : "to treat (run with --yes)";
+  std::string line = "brevark-run: " + Shortened(computer_name) + ": " + verdict + ";";
+  for (std::size_t i = 0; i < std::size(kStates); ++i) {
+    line += (i == 0 ? " " : ", ") + std::string(kStates[i]) + " " + std::to_string(counts[i]);
+  }
+  return line;
+}
+
+std::string CouldNotStartLine(std::u16string_view computer_name, std::u16string_view reason) {
+  return "brevark-run: " + Shortened(computer_name) + ": could not start; " + Shortened(reason);
 }
 
 std::string_view StateOf(const ProductOutcome& product) {

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <string_view>
 #include <vector>
 
 namespace brevark::tools {
@@ -53,10 +52,19 @@ struct ReportOrigin {
 
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
 
+// What the run did, for a person or a management console: with --yes every product, else
+// only those it would treat; then the summary line, always the last.
+void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable, int exit_code,
+                  std::u16string_view computer_name, std::ostream& out);
+// One line of the verdict, the products by state and the PC's name, under 2,048 characters:
+// "brevark-run: PC01: compliant; not-affected 3, treated 1, failed 0, still-affected 0,
+// needs-sign-in 0". Management consoles show only a script's last line.
+[[nodiscard]] std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes, int exit_code,
+                                      std::u16string_view computer_name);
+[[nodiscard]] std::string CouldNotStartLine(std::u16string_view computer_name, std::u16string_view reason);
 // changed: whether the run changed the PC (stored a setting, set the registry value or
 // started an installer); undoable: whether every change of it has its copy and record, so
 // that brevark-undo can put it back.
-void WriteRunText(const std::vector<ProductOutcome>& products, bool changed, bool undoable, std::ostream& out);
 // The report: every field is documented in README ("The report of a run").
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
                   const ReportOrigin& origin, std::ostream& out);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const tools::SignIns no_sign_ins;
   tools::ConsoleWindow window(false, no_sign_ins, std::cerr);
   // What the elevated command prints goes to stderr: stdout is the plan's and the outcome's.
-  std::FILE* output = tools::TakeStdoutForResult();
+  std::FILE* output = tools::TakeStdoutForResult(true);
   if (output == nullptr) {
     std::cerr << "brevark-undo: cannot keep stdout for the result; nothing changed\n";
     return 3;
