@@ -172,6 +172,27 @@ TEST_F(ToolsTest, EveryToolAnswersHelpAndVersionAndRefusesAWrongOption) {
   }
 }
 
+// The window's program answers without a display, and says so instead of aborting when
+// it would need one.
+TEST_F(ToolsTest, TheWindowAnswersHelpAndVersionWithoutADisplay) {
+  const std::string program = std::string(BREVARK_PROGRAM_DIR) + "/brevark";
+  auto environment = Env();
+  environment.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+  const auto help = RunProcess(program, {"--help"}, environment);
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("usage: brevark\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const auto version = RunProcess(program, {"--version"}, environment);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("brevark [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+  const auto window = RunProcess(program, {}, environment);
+  EXPECT_EQ(window.exit_code, 2);
+  EXPECT_EQ(window.err.rfind("brevark: no display to show the window on", 0), 0u) << window.err;
+  const auto wrong = RunProcess(program, {"--no-such-option"}, environment);
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_EQ(wrong.err.rfind("usage: brevark\n", 0), 0u) << wrong.err;
+}
+
 TEST_F(ToolsTest, ReportOnAMissingMachineIsAnEmptyMachine) {
   const auto result = RunProcess(kReport, {"--registry", "SOFTWARE"},
                                  {{"BREVARK_MACHINE", (dir_.path() / "absent").string()}});
