@@ -29,12 +29,16 @@ echo "lintian: $errors errors, $warnings warnings, $notes notes"
 [ "$code" -eq 0 ] && [ "$errors" -eq 0 ] && [ "$warnings" -eq 0 ] || { cat "$work/lintian"; fail "lintian"; }
 
 dpkg-deb -c "$deb" >"$work/contents"
-for expected in ./usr/lib/brevark/brevark-run ./usr/lib/brevark/ODBC/ODBC17/x86/msodbcsql.msi \
+for expected in ./usr/lib/brevark/brevark-run ./usr/lib/brevark/ODBC/ODBC17/x86/README.txt \
+  ./usr/lib/brevark/ODBC/VC2015-2019Runtime/x64/README.txt ./usr/lib/brevark/SNAC/90SP4/x86/README.txt \
   "./usr/bin/brevark-run -> ../lib/brevark/brevark-run" ./usr/share/man/man1/brevark-run.1.gz \
   ./usr/share/applications/brevark.desktop ./usr/share/icons/hicolor/48x48/apps/brevark.png \
   ./usr/share/doc/brevark/copyright ./usr/share/doc/brevark/changelog.Debian.gz; do
   grep -qF -- "$expected" "$work/contents" || fail "the package has no $expected"
 done
+# No installer of the build's stand-ins, under the vendor's names or any other.
+! grep -E '/usr/lib/brevark/(ODBC|SNAC)/.*[^/]$' "$work/contents" | grep -v '/README.txt$' ||
+  fail "the package ships installers: $(grep -E '/usr/lib/brevark/(ODBC|SNAC)/' "$work/contents" | grep -v README)"
 dpkg-deb -f "$deb" Section | grep -qx admin || fail "not in section admin"
 ! dpkg-deb -f "$deb" Depends | grep -q odbc-postgresql || fail "it depends on the tests' driver"
 dpkg-deb -f "$deb" Depends | grep -q unixodbc || fail "it does not depend on unixodbc"
