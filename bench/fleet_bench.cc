@@ -22,7 +22,7 @@ std::filesystem::path ReportFolder(int reports) {
   std::filesystem::create_directory(folder);
   const tools::ProductOutcome kinds[] = {
       {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", tools::kRunDone, 2, true, true},
-      {u"給与XJ", u"SQL Server", u"SQL Server", u"needs a sign-in (name it in --credentials)",
+      {u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）",
        tools::kRunSignInSkipped, 4, true},
       {u"販売XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]", tools::kRunStillAffected,
        1, true, true},

@@ -28,7 +28,7 @@ const tools::ProductOutcome kTreated{u"会計XJ", u"SQL Server", u"SQL Server Na
                                      tools::kRunDone, 2, true, true};
 const tools::ProductOutcome kFailed{u"会計XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]",
                                     tools::kRunStillAffected, 2, true, true};
-const tools::ProductOutcome kSignIn{u"給与XJ", u"SQL Server", u"SQL Server", u"needs a sign-in (name it in --credentials)",
+const tools::ProductOutcome kSignIn{u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）",
                                     tools::kRunSignInSkipped, 4, true};
 
 TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
@@ -103,7 +103,7 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
     fleet.reports.push_back(*ParseReport(ReportOf(computer, time, products), &why));
   }
   std::ostringstream could_not_start;
-  tools::WriteCouldNotStartJson("could not start (the log or the product list)",
+  tools::WriteCouldNotStartJson("ログを準備できませんでした。",
                                 {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z"}, could_not_start);
   fleet.reports.push_back(*ParseReport(could_not_start.str(), &why));
 
@@ -118,8 +118,8 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
   std::ostringstream text;
   WriteFleetText(fleet, summary, text);
   EXPECT_NE(text.str().find("PCs reported: 5 (1 stale: last report before 2026-12-01)"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("  PC02\tneeds-sign-in\n    給与XJ\tneeds-sign-in\tneeds a sign-in"), std::string::npos);
-  EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: could not start (the log"), std::string::npos);
+  EXPECT_NE(text.str().find("  PC02\tneeds-sign-in\n    給与XJ\tneeds-sign-in\tサインインが必要です。"), std::string::npos);
+  EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: ログを準備できませんでした。"), std::string::npos);
   EXPECT_EQ(text.str().find("  PC01\t"), std::string::npos) << "a treated PC needs no one";
 }
 

@@ -133,7 +133,7 @@ TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
   EXPECT_EQ(fleet::PcState(*read), "failed");
 
   std::ostringstream could_not_start;
-  WriteCouldNotStartJson("could not start (the log or the product list)", origin, could_not_start);
+  WriteCouldNotStartJson("ログを準備できませんでした。", origin, could_not_start);
   const auto failed = fleet::ParseReport(could_not_start.str(), &why);
   ASSERT_TRUE(failed) << why;
   EXPECT_EQ(failed->exit, kRunCouldNotStart);

@@ -27,6 +27,7 @@
 #include "tools/run/credentials_file.h"
 #include "tools/run/result_output.h"
 #include "tools/run/run_result.h"
+#include "tools/run/run_texts.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ int main(int argc, char** argv) {
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
-  if (!dialog.OnInitDialog()) return could_not_start("could not start (the log or the product list)");
+  if (!dialog.OnInitDialog()) {
+    return could_not_start(text::ToUtf8(brevark.m_log.path().empty() ? tools::kLogNotPrepared : tools::kProductsNotListed));
+  }
   open_log = &brevark.m_log;
   for (const auto& [name, values] : sign_ins) {
     bool known = false;
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
     const int level = static_cast<int>(app::GetConnectSettingSupport(product));
     if (affected && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
       skipped.push_back({name, DriverText(product), DriverText(product),
-                         u"needs a sign-in (name it in --credentials)", tools::kRunSignInSkipped, level, true});
+                         std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped, level, true});
       skipped_products.push_back(product);
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
   }
   brevark.m_products = treated;
 
-  if (options.yes && !brevark.TakeRunLock()) return could_not_start("another Brevark run is working on this PC");
+  if (options.yes && !brevark.TakeRunLock()) return could_not_start(text::ToUtf8(tools::kAnotherRunWorking));
   // Under the lock, what each product uses is read again: an undo may have ended just before.
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     results[i].before = DriverText(brevark.m_products[i]);
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
     });
     if (refused == brevark.m_products.end()) break;
     const std::size_t i = static_cast<std::size_t>(refused - brevark.m_products.begin());
-    skipped.push_back({results[i].name, results[i].before, u"", u"the credentials given were not accepted",
+    skipped.push_back({results[i].name, results[i].before, u"", std::u16string(tools::kSignInRefusedOutcome),
                        tools::kRunSignInRefused, results[i].level, true, true});
     skipped_products.push_back(*refused);
     brevark.m_products.erase(refused);
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
     skipped[i].after = DriverText(skipped_products[i]);
     if (!app::IsAffected(skipped_products[i])) {
       skipped[i].code = tools::kRunDone;
-      skipped[i].outcome = u"対策済みです。 (not signed in: its setting was treated with another product's)";
+      skipped[i].outcome = tools::kCuredWithAnotherOutcome;
     }
   }
   results.insert(results.end(), skipped.begin(), skipped.end());

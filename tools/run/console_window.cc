@@ -4,6 +4,7 @@
 
 #include "text/codepage.h"
 #include "tools/run/run_result.h"
+#include "tools/run/run_texts.h"
 
 namespace brevark::tools {
 
@@ -47,7 +48,7 @@ std::optional<app::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16str
   const auto found = sign_ins_.find(name);
   if (found == sign_ins_.end() || !signed_in_.insert(name).second) {
     if (found != sign_ins_.end()) refused_.insert(name);
-    Progress(name, u"the credentials given were not accepted");
+    Progress(name, kSignInRefusedOutcome);
     return std::nullopt;
   }
   return found->second;
