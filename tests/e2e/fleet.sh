@@ -76,11 +76,53 @@ for state in failed needs-sign-in still-affected treated not-affected; do
   shown=$(grep -o "<tr data-state=\"$state\"><th>$state</th><td class=\"count\">[0-9]*" "$work/dom.html" | grep -o '[0-9]*$')
   [ "$shown" = "$(expected_count "$state")" ] || fail "the page shows $shown PCs $state, not $(expected_count "$state")"
 done
-grep -o '<tr data-pc-state="[a-z-]*"><td>FLEET-[0-9]*' "$work/dom.html" |
-  sed 's/<tr data-pc-state="\([a-z-]*\)"><td>\(.*\)/\2\t\1/' | sort -u >"$work/page-states"
+page_states() {
+  grep -o '<tr data-pc-state="[a-z-]*"[^>]*><td class="name">FLEET-[0-9]*' "$1" |
+    sed 's/<tr data-pc-state="\([a-z-]*\)"[^>]*><td class="name">\(.*\)/\2\t\1/' | sort -u
+}
+page_states "$work/dom.html" >"$work/page-states"
 sort "$work/fleet/expected.tsv" | cmp -s - "$work/page-states" || fail "the page's states differ"
 grep -qF '<span id="bad-reports">5</span>' "$work/dom.html" || fail "the page does not count 5 bad reports"
-echo "the page matches the fleet, PC by PC"
+# In Japanese, with when and from where it was made.
+grep -qF '<html lang="ja">' "$work/dom.html" && grep -qF '<h2>対応が必要な PC（結果別）</h2>' "$work/dom.html" ||
+  fail "the page is not in Japanese"
+grep -qF "<span id=\"folder\">$results</span>" "$work/dom.html" || fail "the page does not name its folder"
+grep -qE '<span id="made-at">[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z</span>' "$work/dom.html" || fail "the page has no time"
+# The PCs that need someone by outcome: one row per state, product and outcome, its count
+# that of its PCs, the counts adding up to the products that need someone.
+need_rows=$(grep -c '<tr data-outcome-state=' "$work/dom.html")
+[ "$need_rows" -lt "$(grep -c '^  FLEET' "$work/summary")" ] || fail "the outcomes are not grouped: $need_rows rows"
+grep '<tr data-outcome-state=' "$work/dom.html" |
+  sed 's/.*<td class="count">\([0-9]*\)<\/td><td>\(.*\)<\/td><\/tr>/\1 \2/' |
+  while read -r count names; do
+    [ "$count" -eq "$(tr ',' '\n' <<<"$names" | grep -c FLEET)" ] || fail "a count is not its PCs: $count $names"
+  done
+grep -o '<tr data-outcome-state="failed"><td>failed</td><td>会計XJ</td><td>接続できませんでした。\[SQL Native Client\]</td><td class="count">[0-9]*' "$work/dom.html" |
+  grep -q . || fail "no row for 会計XJ's failed connection"
+# Filtered from the address: only the failed PCs are shown.
+_browser --dump-dom "file://$(realpath "$work/fleet.html")#state=failed" >"$work/filtered.html"
+shown=$(grep -o '<span id="pcs-shown">[0-9]*' "$work/filtered.html" | grep -o '[0-9]*$')
+[ "$shown" -eq "$(grep -c '<tr data-pc-state="failed">' "$work/filtered.html")" ] && [ "$shown" -gt 0 ] ||
+  fail "the filter shows $shown rows"
+! grep -q '<tr data-pc-state="\(treated\|not-affected\|needs-sign-in\)">' "$work/filtered.html" ||
+  fail "the filter shows PCs of another state"
+# In English when asked.
+"$fleet_tool" "$results" --html "$work/fleet-en.html" --lang en >/dev/null || true
+grep -qF '<html lang="en">' "$work/fleet-en.html" && grep -qF '<h2>PCs that need someone, by outcome</h2>' "$work/fleet-en.html" ||
+  fail "the English page"
+echo "the page matches the fleet, PC by PC, groups by outcome, filters, in Japanese or English"
+
+# Ten thousand PCs, their reports made here: the page's counts and its filter.
+big="$work/big"
+scripts/make-fleet-reports "$big" 10000
+"$fleet_tool" "$big" --html "$work/big.html" >"$work/big-summary" || true
+grep -qx 'PCs reported: 10000' "$work/big-summary" || fail "not 10000 PCs: $(head -n 3 "$work/big-summary")"
+_browser --dump-dom "file://$(realpath "$work/big.html")#state=needs-sign-in" >"$work/big-dom.html"
+grep -qF '<span id="pcs-reported">10000</span>' "$work/big-dom.html" || fail "the big page does not say 10000"
+[ "$(grep -o '<span id="pcs-shown">[0-9]*' "$work/big-dom.html" | grep -o '[0-9]*$')" -eq 2500 ] ||
+  fail "the big page's filter does not show the 2500 PCs that need a sign-in"
+[ "$(grep -c '<tr data-outcome-state=' "$work/big-dom.html")" -eq 2 ] || fail "the big page's outcomes are not two rows"
+echo "10000 PCs: counted, grouped and filtered"
 
 # Stale: every report is from before tomorrow.
 tomorrow=$(date -u -d tomorrow +%F)

@@ -86,7 +86,7 @@ start_silent_server "$work/accepted"
 started=$(now_ms)
 code=0
 # A guard against a hang only: three attempts, one of them held for the login time-out.
-PGPORT=$SILENT_PORT timeout 300 "$build_dir/bin/brevark-run" --yes >"$work/out" 2>"$work/err" || code=$?
+PGPORT=$SILENT_PORT timeout 300 "$build_dir/bin/brevark-run" --yes --progress >"$work/out" 2>"$work/err" || code=$?
 took=$(( $(now_ms) - started ))
 [ "$code" -ne 124 ] || fail "hung: brevark-run had not ended after 300 s"
 [ "$code" -ne 0 ] || fail "exit 0 after three failed tests"

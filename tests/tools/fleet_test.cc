@@ -139,10 +139,16 @@ TEST(FleetTables, ReportTextNeverBecomesMarkupOrAFormula) {
   Fleet fleet;
   fleet.reports.push_back(*ParseReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why));
   std::ostringstream html, csv;
-  WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), html);
-  EXPECT_EQ(html.str().find("<script"), std::string::npos);
+  WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), {"2026-12-17T08:00:00Z", "<i>share</i>"}, html);
+  // The page's own script is the only one, and the policy runs it alone.
+  const std::size_t script = html.str().find("<script");
+  EXPECT_EQ(html.str().compare(script, 18, "<script>(function "), 0);
+  EXPECT_EQ(html.str().find("<script", script + 1), std::string::npos);
   EXPECT_NE(html.str().find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-  EXPECT_NE(html.str().find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
+  EXPECT_NE(html.str().find("&lt;i&gt;share&lt;/i&gt;"), std::string::npos);
+  EXPECT_NE(html.str().find("Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+                            "script-src 'sha256-"),
+            std::string::npos);
   WriteFleetCsv(fleet, Summarize(fleet, std::nullopt), csv);
   EXPECT_EQ(csv.str().rfind("\xEF\xBB\xBF" "computer_name,", 0), 0u);
   EXPECT_NE(csv.str().find("\r\nPC<1>,taro,10.0.19045,64,2026-12-17T07:00:00Z,no,0,yes,failed,<script>"),

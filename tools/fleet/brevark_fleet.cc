@@ -13,20 +13,24 @@
 #include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/run/report_folder.h"
+#include "tools/run/run_result.h"
 
 namespace {
 
 using namespace brevark;
 
 constexpr std::string_view kUsage =
-    "usage: brevark-fleet FOLDER [--since YYYY-MM-DD] [--csv FILE] [--html FILE]\n"
+    "usage: brevark-fleet FOLDER [--since YYYY-MM-DD] [--csv FILE] [--html FILE] [--lang ja|en]\n"
     "       brevark-fleet --help | --version\n"
     "  reads every <computer name>.json that brevark-run --report-to wrote into FOLDER and\n"
     "  prints the PCs by state, the products and drivers seen, the PCs that need someone and\n"
     "  the files that are not reports (those are not counted)\n"
     "  --since  PCs whose last report is older than that day (UTC) are marked stale\n"
     "  --csv    one row per PC and product, UTF-8 with a byte-order mark and CR LF\n"
-    "  --html   one page with the counts as a bar chart and the tables\n"
+    "  --html   one page: the counts as a bar chart, the PCs that need someone by outcome, the\n"
+    "           products by state, the drivers after the run and every PC, sortable and\n"
+    "           filterable (page.html#state=failed opens it filtered)\n"
+    "  --lang   the page's language: ja (the default) or en\n"
     "Exit codes: 0 no PC needs someone, 1 some PC does, 2 the folder or a file could not be\n"
     "read or written, or the command line is wrong.\n";
 
@@ -35,6 +39,7 @@ struct Options {
   std::optional<std::string> since;
   std::optional<std::string> csv;
   std::optional<std::string> html;
+  std::optional<std::string> lang;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -43,6 +48,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     std::optional<std::string>* value = argument == "--since" ? &options.since
                                         : argument == "--csv"  ? &options.csv
                                         : argument == "--html" ? &options.html
+                                        : argument == "--lang" ? &options.lang
                                                                : nullptr;
     if (value != nullptr) {
       if (i + 1 >= argc || *value) return false;
@@ -53,7 +59,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return options.folder && (!options.since || fleet::IsDay(*options.since));
+  return options.folder && (!options.since || fleet::IsDay(*options.since)) &&
+         (!options.lang || *options.lang == "ja" || *options.lang == "en");
 }
 
 // Written as a run's report is: a new temporary file beside it, renamed over the name, so a
@@ -95,7 +102,10 @@ int main(int argc, char** argv) {
     written = WriteFile(*options.csv, [&](std::ostream& out) { fleet::WriteFleetCsv(reports, summary, out); }) && written;
   }
   if (options.html) {
-    written = WriteFile(*options.html, [&](std::ostream& out) { fleet::WriteFleetHtml(reports, summary, out); }) && written;
+    const fleet::PageOrigin origin{tools::UtcNow(), *options.folder,
+                                   options.lang == "en" ? fleet::PageLanguage::kEnglish : fleet::PageLanguage::kJapanese};
+    written = WriteFile(*options.html, [&](std::ostream& out) { fleet::WriteFleetHtml(reports, summary, origin, out); }) &&
+              written;
   }
   if (!written) return 2;
   for (const auto& [state, count] : summary.pcs_by_state) {
