@@ -102,7 +102,7 @@ grep -o '<tr data-outcome-state="failed"><td>failed</td><td>会計XJ</td><td>接
 # Filtered from the address: only the failed PCs are shown.
 _browser --dump-dom "file://$(realpath "$work/fleet.html")#state=failed" >"$work/filtered.html"
 shown=$(grep -o '<span id="pcs-shown">[0-9]*' "$work/filtered.html" | grep -o '[0-9]*$')
-[ "$shown" -eq "$(grep -c '<tr data-pc-state="failed">' "$work/filtered.html")" ] && [ "$shown" -gt 0 ] ||
+[ "$shown" -eq "$(grep -o '<tr data-pc-state="failed">' "$work/filtered.html" | wc -l)" ] && [ "$shown" -gt 0 ] ||
   fail "the filter shows $shown rows"
 ! grep -q '<tr data-pc-state="\(treated\|not-affected\|needs-sign-in\)">' "$work/filtered.html" ||
   fail "the filter shows PCs of another state"
@@ -120,7 +120,10 @@ grep -qx 'PCs reported: 10000' "$work/big-summary" || fail "not 10000 PCs: $(hea
 _browser --dump-dom "file://$(realpath "$work/big.html")#state=needs-sign-in" >"$work/big-dom.html"
 grep -qF '<span id="pcs-reported">10000</span>' "$work/big-dom.html" || fail "the big page does not say 10000"
 [ "$(grep -o '<span id="pcs-shown">[0-9]*' "$work/big-dom.html" | grep -o '[0-9]*$')" -eq 2500 ] ||
-  fail "the big page's filter does not show the 2500 PCs that need a sign-in"
+  fail "the big page's filter does not count the 2500 PCs that need a sign-in"
+# Drawn a page at a time: the first 500 of them, of that state alone.
+[ "$(grep -o '<tr data-pc-state="needs-sign-in">' "$work/big-dom.html" | wc -l)" -eq 500 ] &&
+  [ "$(grep -o '<tr data-pc-state=' "$work/big-dom.html" | wc -l)" -eq 500 ] || fail "the big page did not draw the first 500 of them"
 [ "$(grep -c '<tr data-outcome-state=' "$work/big-dom.html")" -eq 2 ] || fail "the big page's outcomes are not two rows"
 echo "10000 PCs: counted, grouped and filtered"
 

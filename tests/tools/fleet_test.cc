@@ -140,11 +140,18 @@ TEST(FleetTables, ReportTextNeverBecomesMarkupOrAFormula) {
   fleet.reports.push_back(*ParseReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why));
   std::ostringstream html, csv;
   WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), {"2026-12-17T08:00:00Z", "<i>share</i>"}, html);
-  // The page's own script is the only one, and the policy runs it alone.
-  const std::size_t script = html.str().find("<script");
-  EXPECT_EQ(html.str().compare(script, 18, "<script>(function "), 0);
+  // The rows' data and the page's own script are the only script elements, the policy runs
+  // the script alone, and the hostile name is text in the tables and in the data.
+  const auto starts_at = [&](std::size_t at, std::string_view text) { return html.str().compare(at, text.size(), text) == 0; };
+  const std::size_t data = html.str().find("<script");
+  EXPECT_TRUE(starts_at(data, "<script type=\"application/json\" id=\"pcs-data\">["));
+  const std::size_t script = html.str().find("<script", data + 1);
+  EXPECT_TRUE(starts_at(script, "<script>(function "));
   EXPECT_EQ(html.str().find("<script", script + 1), std::string::npos);
+  EXPECT_EQ(html.str().find("</script>", data), html.str().find("</script>", data + 1));
+  EXPECT_EQ(html.str().find("alert(1)</"), std::string::npos);
   EXPECT_NE(html.str().find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(html.str().find("\\u003cscript\\u003ealert(1)\\u003c/script\\u003e"), std::string::npos);
   EXPECT_NE(html.str().find("&lt;i&gt;share&lt;/i&gt;"), std::string::npos);
   EXPECT_NE(html.str().find("Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
                             "script-src 'sha256-"),

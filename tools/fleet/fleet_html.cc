@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -11,57 +13,93 @@ namespace {
 // The bar colours of the states, the most urgent first.
 constexpr std::string_view kColours[] = {"#c0392b", "#d68910", "#b7950b", "#1e8449", "#7f8c8d"};
 
-// Sorting by a click on a column's head, and the filter of the table of every PC (also
-// from the address: page.html#state=failed&text=会計). The page's policy runs this script
+// Sorting by a click on a column's head, and the table of every PC drawn from its data a
+// page at a time (a browser lays out a table of 10,000 PCs' 90,000 cells for seconds),
+// filtered by state and word (also from the address: page.html#state=failed&text=会計). The page's policy runs this script
 // alone, by its hash; after a change, make the hash again:
 //   printf %s "$SCRIPT" | openssl dgst -sha256 -binary | base64
 constexpr std::string_view kScript = R"js((function () {
-  function text(row, column) { var cell = row.cells[column]; return cell ? cell.textContent : ''; }
-  Array.prototype.forEach.call(document.querySelectorAll('table.sortable'), function (table) {
-    var body = table.tBodies[0], heads = table.tHead.rows[0].cells;
+  var pageSize = 500;
+  function cellText(row, column) { var cell = row.cells[column]; return cell ? cell.textContent : ''; }
+  function compare(x, y) {
+    var n = Number(x) - Number(y);
+    return x !== '' && y !== '' && !isNaN(n) ? n : x.localeCompare(y, 'ja');
+  }
+  function sortable(table, sort) {
+    var heads = table.tHead.rows[0].cells;
     Array.prototype.forEach.call(heads, function (head, column) {
       head.addEventListener('click', function () {
         var up = head.getAttribute('aria-sort') !== 'ascending';
         Array.prototype.forEach.call(heads, function (h) { h.removeAttribute('aria-sort'); });
         head.setAttribute('aria-sort', up ? 'ascending' : 'descending');
-        var rows = Array.prototype.slice.call(body.rows);
-        rows.sort(function (a, b) {
-          var x = text(a, column), y = text(b, column), n = Number(x) - Number(y);
-          var c = x !== '' && y !== '' && !isNaN(n) ? n : x.localeCompare(y, 'ja');
-          return up ? c : -c;
-        });
-        var kept = document.createDocumentFragment();
-        rows.forEach(function (row) { kept.appendChild(row); });
-        body.appendChild(kept);
+        sort(column, up);
       });
     });
-  });
-  var state = document.getElementById('filter-state'), words = document.getElementById('filter-text');
-  var pcs = document.getElementById('pcs').tBodies[0];
-  function filter() {
-    var s = state.value, w = words.value.toLowerCase(), shown = 0;
-    Array.prototype.forEach.call(pcs.rows, function (row) {
-      var show = (!s || row.getAttribute('data-pc-state') === s) &&
-                 (!w || row.textContent.toLowerCase().indexOf(w) >= 0);
-      row.hidden = !show;
-      if (show) shown++;
-    });
-    document.getElementById('pcs-shown').textContent = shown;
   }
+  Array.prototype.forEach.call(document.querySelectorAll('table.sortable'), function (table) {
+    if (table.id === 'pcs') return;
+    var body = table.tBodies[0];
+    sortable(table, function (column, up) {
+      var rows = Array.prototype.slice.call(body.rows);
+      rows.sort(function (a, b) { var c = compare(cellText(a, column), cellText(b, column)); return up ? c : -c; });
+      var kept = document.createDocumentFragment();
+      rows.forEach(function (row) { kept.appendChild(row); });
+      body.appendChild(kept);
+    });
+  });
+  // Every PC: the rows are data until shown, a page of them at a time.
+  var rows = JSON.parse(document.getElementById('pcs-data').textContent), matching = rows, drawn = 0;
+  var table = document.getElementById('pcs'), body = table.tBodies[0];
+  var state = document.getElementById('filter-state'), words = document.getElementById('filter-text');
+  var more = document.getElementById('pcs-more');
+  function draw(count) {
+    var kept = document.createDocumentFragment();
+    matching.slice(drawn, drawn + count).forEach(function (row) {
+      var tr = document.createElement('tr');
+      tr.setAttribute('data-pc-state', row[0]);
+      row.slice(1).forEach(function (text, column) {
+        var td = document.createElement('td');
+        td.textContent = text;
+        if (column === 0) td.className = 'name';
+        if (column === 2) td.className = 'time';
+        if (row.length === 6 && column === 4) td.colSpan = 5;
+        tr.appendChild(td);
+      });
+      kept.appendChild(tr);
+    });
+    body.appendChild(kept);
+    drawn = Math.min(drawn + count, matching.length);
+    document.getElementById('pcs-drawn').textContent = drawn;
+    more.hidden = drawn >= matching.length;
+  }
+  function redraw() { body.textContent = ''; drawn = 0; draw(pageSize); }
+  function filter() {
+    var s = state.value, w = words.value.toLowerCase();
+    matching = rows.filter(function (row) {
+      return (!s || row[0] === s) && (!w || row.join('\t').toLowerCase().indexOf(w) >= 0);
+    });
+    document.getElementById('pcs-shown').textContent = matching.length;
+    redraw();
+  }
+  sortable(table, function (column, up) {
+    matching.sort(function (a, b) { var c = compare(a[column + 1] || '', b[column + 1] || ''); return up ? c : -c; });
+    redraw();
+  });
   var asked = /(?:^#|&)state=([a-z-]*)/.exec(location.hash);
   if (asked) state.value = asked[1];
   var typed = /(?:^#|&)text=([^&]*)/.exec(location.hash);
   if (typed) words.value = decodeURIComponent(typed[1]);
   state.addEventListener('change', filter);
   words.addEventListener('input', filter);
+  more.addEventListener('click', function () { draw(pageSize); });
   filter();
 })();)js";
-constexpr std::string_view kScriptHash = "sha256-AvLSiHz3pAmkEyfHKLri1QB2HeXT2QozNInSK+CkhA0=";
+constexpr std::string_view kScriptHash = "sha256-sD5JDLc0TuRQlzflZI9d0gh3awzQvqpyQTGH7CitIdg=";
 
 struct PageTexts {
   std::string_view title, reported, made, stale, by_state, need_someone, outcome, state, product, count, pcs,
       products_by_state, drivers_after, driver, products, every_pc, shown, all_states, search, time, windows,
-      before, after, product_state, no_products, could_not_start, bad, file, why;
+      before, after, product_state, no_products, could_not_start, bad, file, why, drawn, more, no_script;
 };
 
 constexpr PageTexts kJapanese = {
@@ -69,13 +107,15 @@ constexpr PageTexts kJapanese = {
     "状態別の PC", "対応が必要な PC（結果別）", "結果", "状態", "製品", "台数", "PC", "状態別の製品",
     "対策後のドライバー", "ドライバー", "製品数", "すべての PC", "表示中", "すべての状態", "検索",
     "時刻 (UTC)", "Windows", "対策前", "対策後", "製品の状態", "製品がありません", "起動できませんでした: ",
-    "報告として読めないファイル（数えていません）", "ファイル", "理由"};
+    "報告として読めないファイル（数えていません）", "ファイル", "理由", "表に表示", "さらに表示",
+    "この表の表示にはスクリプトが必要です。--csv の表もご覧ください。"};
 constexpr PageTexts kEnglish = {
     "Brevark: the fleet", "PCs reported", "Made", "stale: last report before ", "PCs by state",
     "PCs that need someone, by outcome", "outcome", "state", "product", "PCs", "PC", "Products by state",
     "Drivers after the run", "driver", "products", "Every PC", "shown", "every state", "search", "time (UTC)",
     "Windows", "before", "after", "product state", "no products", "could not start: ",
-    "Bad reports (not counted)", "file", "why"};
+    "Bad reports (not counted)", "file", "why", "in the table", "show more",
+    "This table needs the page's script; --csv gives the same rows."};
 
 // One row of the PCs that need someone: the PCs with the same state, product and outcome.
 using OutcomeKey = std::tuple<std::string, std::string, std::string>;
@@ -102,6 +142,35 @@ void CountTable(std::ostream& out, std::string_view id, std::string_view key_hea
     out << "<tr><td>" << HtmlText(key) << "</td><td class=\"count\">" << count << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n";
+}
+
+// The rows of every PC as JSON for the page's script, safe inside a script element: no "<"
+// (so no "</script>"), ">" or "&" is left as it is.
+std::string PcRowsData(const Fleet& fleet, const FleetSummary& summary, const PageTexts& texts) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const PcReport& pc : fleet.reports) {
+    const std::string state(PcState(pc));
+    const nlohmann::json head = {state, pc.computer_name, state,
+                                 pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : ""),
+                                 pc.windows_version + " (" + std::to_string(pc.windows_bits) + "-bit)"};
+    if (pc.products.empty()) {
+      nlohmann::json row = head;
+      row.push_back(pc.reason.empty() ? std::string(texts.no_products) : std::string(texts.could_not_start) + pc.reason);
+      rows.push_back(std::move(row));
+    }
+    for (const ProductReport& product : pc.products) {
+      nlohmann::json row = head;
+      for (const std::string* text : {&product.name, &product.before, &product.after, &product.state, &product.outcome}) {
+        row.push_back(*text);
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  std::string out;
+  for (const char c : rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) {
+    out += c == '<' ? "\\u003c" : c == '>' ? "\\u003e" : c == '&' ? "\\u0026" : std::string(1, c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -175,28 +244,13 @@ void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageO
       << "</option>";
   for (const std::string_view state : kStates) out << "<option value=\"" << state << "\">" << state << "</option>";
   out << "</select> <input id=\"filter-text\" type=\"search\" placeholder=\"" << t.search << "\"> " << t.shown
-      << ": <span id=\"pcs-shown\"></span></p>\n<table id=\"pcs\" class=\"sortable\">\n<thead><tr><th>PC</th><th>"
-      << t.state << "</th><th>" << t.time << "</th><th>" << t.windows << "</th><th>" << t.product << "</th><th>"
-      << t.before << "</th><th>" << t.after << "</th><th>" << t.product_state << "</th><th>" << t.outcome
-      << "</th></tr></thead>\n<tbody>\n";
-  for (const PcReport& pc : fleet.reports) {
-    const std::string head = "<tr data-pc-state=\"" + std::string(PcState(pc)) + "\"><td class=\"name\">" +
-                             HtmlText(pc.computer_name) + "</td><td>" + std::string(PcState(pc)) +
-                             "</td><td class=\"time\">" + HtmlText(pc.time) +
-                             (summary.stale.contains(pc.computer_name) ? " (stale)" : "") + "</td><td>" +
-                             HtmlText(pc.windows_version) + " (" + std::to_string(pc.windows_bits) + "-bit)</td>";
-    if (pc.products.empty()) {
-      out << head << "<td colspan=\"5\">"
-          << (pc.reason.empty() ? std::string(t.no_products) : std::string(t.could_not_start) + HtmlText(pc.reason))
-          << "</td></tr>\n";
-    }
-    for (const ProductReport& product : pc.products) {
-      out << head << "<td>" << HtmlText(product.name) << "</td><td>" << HtmlText(product.before) << "</td><td>"
-          << HtmlText(product.after) << "</td><td>" << HtmlText(product.state) << "</td><td>"
-          << HtmlText(product.outcome) << "</td></tr>\n";
-    }
-  }
-  out << "</tbody>\n</table>\n<h2>" << t.bad << ": <span id=\"bad-reports\">" << fleet.bad.size()
+      << ": <span id=\"pcs-shown\"></span>, " << t.drawn << ": <span id=\"pcs-drawn\"></span></p>\n<noscript><p>"
+      << t.no_script << "</p></noscript>\n<table id=\"pcs\" class=\"sortable\">\n<thead><tr><th>PC</th><th>" << t.state
+      << "</th><th>" << t.time << "</th><th>" << t.windows << "</th><th>" << t.product << "</th><th>" << t.before
+      << "</th><th>" << t.after << "</th><th>" << t.product_state << "</th><th>" << t.outcome
+      << "</th></tr></thead>\n<tbody>\n</tbody>\n</table>\n<p><button id=\"pcs-more\" type=\"button\">" << t.more
+      << "</button></p>\n<script type=\"application/json\" id=\"pcs-data\">" << PcRowsData(fleet, summary, t)
+      << "</script>\n<h2>" << t.bad << ": <span id=\"bad-reports\">" << fleet.bad.size()
       << "</span></h2>\n<table id=\"bad\" class=\"sortable\">\n<thead><tr><th>" << t.file << "</th><th>" << t.why
       << "</th></tr></thead>\n<tbody>\n";
   for (const BadReport& bad : fleet.bad) {
