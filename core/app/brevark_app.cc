@@ -22,7 +22,7 @@ const std::vector<std::u16string>& CBrevarkApp::local_server_names() {
 }
 
 bool CBrevarkApp::TakeRunLock() {
-  if (!ports_.run_lock.TryTake(settings::GetCommonAppDataFolder(ports_.system))) return false;
+  if (!ports_.run_lock.TryTake(log::CommonAppDataFolder(ports_.system))) return false;
   // What the run decides from here on, it decides from the PC as it is once no other run or
   // undo can change it: one that held the lock until now may have changed the settings.
   (void)settings::LoadConnectSettings(ports_, m_settings);

@@ -20,10 +20,13 @@ std::string LogLineBytes(std::u16string_view text) {
   return text::ToCp932(line);
 }
 
+std::u16string CommonAppDataFolder(platform::SystemFacts& system) {
+  const std::u16string folder = system.CommonAppDataFolder();
+  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
+}
+
 std::u16string LogFilePath(platform::SystemFacts& system) {
-  std::u16string app_data = system.CommonAppDataFolder();
-  if (app_data.empty()) app_data = u"C:\\ProgramData";
-  return text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {WithoutTrailingBackslashes(app_data)});
+  return text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {CommonAppDataFolder(system)});
 }
 
 bool CLogFile::Prepare(app::MainWindow& window) {

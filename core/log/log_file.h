@@ -11,8 +11,11 @@
 
 namespace brevark::log {
 
-// "%s\TARNIK\Brevark\Log.txt" in the common application-data folder (C:\ProgramData
-// when it cannot be had).
+// The common application-data folder ("C:\ProgramData" when the system names none), without
+// backslashes at its end: where the log, Setting.ini, the records and the run lock are.
+[[nodiscard]] std::u16string CommonAppDataFolder(platform::SystemFacts& system);
+
+// "%s\TARNIK\Brevark\Log.txt" in the common application-data folder.
 [[nodiscard]] std::u16string LogFilePath(platform::SystemFacts& system);
 
 class CLogFile {

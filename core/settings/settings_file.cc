@@ -7,6 +7,7 @@
 #include "core/app/brevark_app.h"
 #include "core/settings/change_record.h"
 #include "core/log/folders.h"
+#include "core/log/log_file.h"
 #include "text/format.h"
 #include "text/letters.h"
 #include "text/number.h"
@@ -188,16 +189,11 @@ void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
 }  // namespace
 
 std::u16string GetConnectSettingPath(platform::SystemFacts& system) {
-  return text::Format(u"%s\\TARNIK\\Linkwright\\Setting.ini", {GetCommonAppDataFolder(system)});
-}
-
-std::u16string GetCommonAppDataFolder(platform::SystemFacts& system) {
-  const std::u16string folder = system.CommonAppDataFolder();
-  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
+  return text::Format(u"%s\\TARNIK\\Linkwright\\Setting.ini", {log::CommonAppDataFolder(system)});
 }
 
 std::u16string GetSettingsBackupFolder(platform::SystemFacts& system) {
-  return text::Format(u"%s\\TARNIK\\BrevarkBackup", {GetCommonAppDataFolder(system)});
+  return text::Format(u"%s\\TARNIK\\BrevarkBackup", {log::CommonAppDataFolder(system)});
 }
 
 int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {

@@ -32,10 +32,6 @@ int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSettin
 inline constexpr int kNotASettingsFile = -3100;
 [[nodiscard]] int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting);
 
-// The common application-data folder ("C:\ProgramData" when the system names none), without
-// backslashes at its end.
-[[nodiscard]] std::u16string GetCommonAppDataFolder(platform::SystemFacts& system);
-
 // "C:\ProgramData\TARNIK\BrevarkBackup": where the copies before a save and the records of
 // the changes are kept, beside the log folder rather than in it.
 [[nodiscard]] std::u16string GetSettingsBackupFolder(platform::SystemFacts& system);

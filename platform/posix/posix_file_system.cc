@@ -156,10 +156,10 @@ bool PosixFileSystem::KeepsEntriesFromOthers(std::u16string_view folder) {
   const Descriptor fd = host.empty() ? Descriptor() : OpenGuarded(host, O_RDONLY | O_DIRECTORY);
   struct stat info {};
   if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return false;
-  const bool owner_trusted = info.st_uid == 0 || info.st_uid == ::geteuid();
-  // With an access list the group bits are its mask: no write there, no named entry writes.
-  const bool others_may_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  return owner_trusted && (!others_may_write || (info.st_mode & S_ISVTX) != 0);
+  // In a sticky folder others may add, but delete or rename only their own: their right to
+  // write there is none over this user's entries.
+  if ((info.st_mode & S_ISVTX) != 0) info.st_mode &= ~static_cast<mode_t>(S_IWGRP | S_IWOTH);
+  return !OthersMayWrite(info);
 }
 
 VolumeAccessLists PosixFileSystem::GetVolumeAccessLists(std::u16string_view root) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-
 namespace brevark::platform::posix {
 
 bool PosixRunLock::TryTake(std::u16string_view folder) {

@@ -15,8 +15,8 @@ constexpr std::string_view kColours[] = {"#c0392b", "#d68910", "#b7950b", "#1e84
 
 // Sorting by a click on a column's head, and the table of every PC drawn from its data a
 // page at a time (a browser lays out a table of 10,000 PCs' 90,000 cells for seconds),
-// filtered by state and word (also from the address: page.html#state=failed&text=会計). The page's policy runs this script
-// alone, by its hash; after a change, make the hash again:
+// filtered by state and word (also from the address: page.html#state=failed&text=会計).
+// The page's policy runs this script alone, by its hash; after a change, make it again:
 //   printf %s "$SCRIPT" | openssl dgst -sha256 -binary | base64
 constexpr std::string_view kScript = R"js((function () {
   var pageSize = 500;
@@ -56,13 +56,13 @@ constexpr std::string_view kScript = R"js((function () {
     var kept = document.createDocumentFragment();
     matching.slice(drawn, drawn + count).forEach(function (row) {
       var tr = document.createElement('tr');
-      tr.setAttribute('data-pc-state', row[0]);
-      row.slice(1).forEach(function (text, column) {
+      tr.setAttribute('data-pc-state', row[1]);
+      row.forEach(function (text, column) {
         var td = document.createElement('td');
         td.textContent = text;
         if (column === 0) td.className = 'name';
         if (column === 2) td.className = 'time';
-        if (row.length === 6 && column === 4) td.colSpan = 5;
+        if (row.length === 5 && column === 4) td.colSpan = 5;
         tr.appendChild(td);
       });
       kept.appendChild(tr);
@@ -76,13 +76,13 @@ constexpr std::string_view kScript = R"js((function () {
   function filter() {
     var s = state.value, w = words.value.toLowerCase();
     matching = rows.filter(function (row) {
-      return (!s || row[0] === s) && (!w || row.join('\t').toLowerCase().indexOf(w) >= 0);
+      return (!s || row[1] === s) && (!w || row.join('\t').toLowerCase().indexOf(w) >= 0);
     });
     document.getElementById('pcs-shown').textContent = matching.length;
     redraw();
   }
   sortable(table, function (column, up) {
-    matching.sort(function (a, b) { var c = compare(a[column + 1] || '', b[column + 1] || ''); return up ? c : -c; });
+    matching.sort(function (a, b) { var c = compare(a[column] || '', b[column] || ''); return up ? c : -c; });
     redraw();
   });
   var asked = /(?:^#|&)state=([a-z-]*)/.exec(location.hash);
@@ -94,7 +94,7 @@ constexpr std::string_view kScript = R"js((function () {
   more.addEventListener('click', function () { draw(pageSize); });
   filter();
 })();)js";
-constexpr std::string_view kScriptHash = "sha256-sD5JDLc0TuRQlzflZI9d0gh3awzQvqpyQTGH7CitIdg=";
+constexpr std::string_view kScriptHash = "sha256-KO8RvX/dO3jVcIguI6pwhCbmbO40VJNmR6vrv86AU1k=";
 
 struct PageTexts {
   std::string_view title, reported, made, stale, by_state, need_someone, outcome, state, product, count, pcs,
@@ -144,13 +144,13 @@ void CountTable(std::ostream& out, std::string_view id, std::string_view key_hea
   out << "</tbody>\n</table>\n";
 }
 
-// The rows of every PC as JSON for the page's script, safe inside a script element: no "<"
-// (so no "</script>"), ">" or "&" is left as it is.
+// The rows of every PC as JSON for the page's script, each row the cells the table shows (the
+// PC's state second), safe inside a script element: no "<" (so no "</script>"), ">" or "&" is
+// left as it is.
 std::string PcRowsData(const Fleet& fleet, const FleetSummary& summary, const PageTexts& texts) {
   nlohmann::json rows = nlohmann::json::array();
   for (const PcReport& pc : fleet.reports) {
-    const std::string state(PcState(pc));
-    const nlohmann::json head = {state, pc.computer_name, state,
+    const nlohmann::json head = {pc.computer_name, std::string(PcState(pc)),
                                  pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : ""),
                                  pc.windows_version + " (" + std::to_string(pc.windows_bits) + "-bit)"};
     if (pc.products.empty()) {
