@@ -49,7 +49,7 @@ stored_driver() {
 check_run() {
   case "$2" in
     3)
-      grep -qx 'brevark-run: 別の Brevark が実行中です。; nothing changed' "$work/err$1" ||
+      grep -qx 'brevark-run: could not start, nothing changed: 別の Brevark が実行中です。' "$work/err$1" ||
         fail "run $1: exit 3 without the reason"
       locked=$((locked + 1))
       ;;

@@ -106,7 +106,8 @@ printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t 
 chmod 0644 "$work/credentials.ini"
 run_tool --yes --credentials "$work/credentials.ini"
 [ "$code" -eq 3 ] || fail "a file others may read: exit $code"
-grep -q 'others may read' "$work/err" || fail "no reason given"
+grep -qF 'could not start, nothing changed: 資格情報ファイルをほかのユーザーが読めます。（モードを 0600 か 0400 にしてください）' "$work/err" ||
+  fail "no reason given: $(cat "$work/err")"
 chmod 0640 "$work/credentials.ini"
 run_tool --yes --credentials "$work/credentials.ini"
 [ "$code" -eq 3 ] || fail "a file its group may read: exit $code"
@@ -115,22 +116,24 @@ run_tool --yes --credentials "$work/missing.ini"
 printf '[給与XJ]\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/no-user.ini"
 chmod 0600 "$work/no-user.ini"
 run_tool --yes --credentials "$work/no-user.ini"
-[ "$code" -eq 3 ] || fail "a section without User=: exit $code"
+[ "$code" -eq 3 ] && grep -qF '資格情報ファイルの [給与XJ] に User= がありません。' "$work/err" ||
+  fail "a section without User=: exit $code: $(cat "$work/err")"
 printf '[給与YJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/unknown.ini"
 chmod 0600 "$work/unknown.ini"
 run_tool --yes --credentials "$work/unknown.ini"
-[ "$code" -eq 3 ] || fail "an unknown product: exit $code"
+[ "$code" -eq 3 ] && grep -qF '資格情報ファイルの [給与YJ] はこの PC の製品ではありません。' "$work/err" ||
+  fail "an unknown product: exit $code: $(cat "$work/err")"
 run_tool --yes --credentials ""
-[ "$code" -eq 3 ] && grep -q "name is empty" "$work/err" || fail "an empty name: exit $code"
+[ "$code" -eq 3 ] && grep -qF "資格情報ファイルの名前が空です。" "$work/err" || fail "an empty name: exit $code"
 # UTF-8 as an editor saves it by default: said so, with the encodings taken.
 printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' >"$work/utf8.ini"
 chmod 0600 "$work/utf8.ini"
 run_tool --yes --credentials "$work/utf8.ini"
-[ "$code" -eq 3 ] && grep -qF "UTF-8 without a byte-order mark, not in the PC's code page; taken:" "$work/err" ||
+[ "$code" -eq 3 ] && grep -qF "資格情報ファイルが BOM なしの UTF-8 です。PC のコードページ (932)、UTF-16LE" "$work/err" ||
   fail "a UTF-8 file: exit $code: $(cat "$work/err")"
 # With --json the refusal is a result of its own.
 run_tool --yes --json --credentials "$work/missing.ini"
-[ "$code" -eq 3 ] && [ "$(json '[.exit, .changed, (.reason | test("no credentials file"))] | map(tostring) | join("/")')" = "3/false/true" ] ||
+[ "$code" -eq 3 ] && [ "$(json '[.exit, .changed, (.reason | startswith("資格情報ファイルがありません。["))] | map(tostring) | join("/")')" = "3/false/true" ] ||
   fail "no JSON for a run that could not start: $(cat "$work/out")"
 # What a user who may rename in the file's folder swaps in: a FIFO (never waited on) and a
 # link to a file only root may read (never followed, nothing of it printed).
@@ -145,7 +148,7 @@ for planted in link fifo; do
   [ "$code" -ne 124 ] || fail "hung: a planted $planted held the run for 180 s"
   [ "$code" -eq 3 ] || fail "a planted $planted: exit $code"
   ! grep -q 'root only' "$work/err" "$work/out" || fail "the linked file was read"
-  [ "$planted" = fifo ] || grep -q 'is a symbolic link' "$work/err" || fail "the link is not named as one"
+  [ "$planted" = fifo ] || grep -qF '資格情報ファイルがシンボリックリンクです。' "$work/err" || fail "the link is not named as one"
 done
 # Another user's private file: named as such, not as readable by others.
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
@@ -154,7 +157,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   code=0
   runuser -u nobody -- "$run" --credentials "$work/credentials-0600.ini" >"$work/out" 2>"$work/err" || code=$?
   [ "$code" -eq 3 ] || fail "root's file as nobody: exit $code"
-  ! grep -q 'others may read' "$work/err" || fail "root's 0600 file is said to be readable by others"
+  ! grep -qF 'ほかのユーザーが読めます' "$work/err" || fail "root's 0600 file is said to be readable by others"
   chmod 700 "$work"
 fi
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"

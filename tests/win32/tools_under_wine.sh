@@ -49,7 +49,7 @@ last=$(tr -d '\r' <"$work/run.out" | tail -n 1)
 grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
 done_scenario
 
-scenario="brevark-run.exe: a product with its own sign-in and no credentials is skipped, exit 2"
+scenario="brevark-run.exe: a product with its own sign-in and no credentials is skipped, exit 2; a missing credentials file, exit 3"
 fresh_pc
 only_product KY.EXE
 cp "$windows_build/bin/brevark-run.exe" "$drive_c/Brevark/"
@@ -57,6 +57,13 @@ code=0
 wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
 [ "$code" -eq 2 ] || fail "brevark-run.exe: exit $code, not 2"
 ! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
+# A credentials file that is not there: exit 3, the reason in the report's language.
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json --credentials 'C:\Brevark\missing.ini' >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 3 ] && [ "$(tr -d '\r' <"$work/run.json" | jq -r .reason)" = '資格情報ファイルがありません。[C:\Brevark\missing.ini]' ] ||
+  fail "a missing credentials file: exit $code: $(tr -d '\r' <"$work/run.json")"
+grep -qF 'brevark-run: could not start, nothing changed: 資格情報ファイルがありません。' "$work/run.err" ||
+  fail "stderr: $(cat "$work/run.err")"
 done_scenario
 
 scenario="brevark-run.exe --credentials on the demo PC: the Corvel sign-in, the Native Client repair"

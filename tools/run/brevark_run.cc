@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   log::CLogFile* open_log = nullptr;  // once the log is open
   std::FILE* result_output = stdout;
   const auto could_not_start = [&](const std::string& reason) {
-    std::cerr << "brevark-run: " << reason << "; nothing changed\n";
+    std::cerr << "brevark-run: could not start, nothing changed: " << reason << "\n";
     std::ostringstream json;
     tools::WriteCouldNotStartJson(reason, origin, json);
     if (options.report_to) PublishReport(*options.report_to, origin, json.str(), open_log);
@@ -150,14 +150,14 @@ int main(int argc, char** argv) {
   result_output = tools::TakeStdoutForResult(with_progress);
   if (result_output == nullptr) {
     result_output = stdout;
-    return could_not_start("cannot keep stdout for the result");
+    return could_not_start(tools::Reason(tools::kStdoutNotKept));
   }
   app::CBrevarkApp brevark(ports);
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
   if (!dialog.OnInitDialog()) {
-    return could_not_start(text::ToUtf8(brevark.m_log.path().empty() ? tools::kLogNotPrepared : tools::kProductsNotListed));
+    return could_not_start(tools::Reason(brevark.m_log.path().empty() ? tools::kLogNotPrepared : tools::kProductsNotListed));
   }
   open_log = &brevark.m_log;
   for (const auto& [name, values] : sign_ins) {
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     for (const auto& product : brevark.m_products) {
       known = known || products::FieldText(product.szDisplayName) == name;
     }
-    if (!known) return could_not_start("the credentials file names an unknown product [" + text::ToUtf8(name) + "]");
+    if (!known) return could_not_start(tools::Reason(tools::kCredentialsUnknownProduct, {name}));
   }
 
   // A product that signs in with its own accounts and has no credentials stays out of the
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   }
   brevark.m_products = treated;
 
-  if (options.yes && !brevark.TakeRunLock()) return could_not_start(text::ToUtf8(tools::kAnotherRunWorking));
+  if (options.yes && !brevark.TakeRunLock()) return could_not_start(tools::Reason(tools::kAnotherRunWorking));
   // Under the lock, what each product uses is read again: an undo may have ended just before.
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     results[i].before = DriverText(brevark.m_products[i]);

@@ -5,13 +5,12 @@
 #include "core/connect/sign_in.h"
 #include "text/codepage.h"
 #include "platform/common/profile_document.h"
+#include "tools/run/run_texts.h"
 
 namespace brevark::tools {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kEncodingsTaken =
-    "the PC's code page (932), UTF-16LE or UTF-8 with a byte-order mark (as Notepad saves it)";
 
 // Whether the bytes are UTF-8 with at least one character beyond ASCII: such a text read in
 // code page 932 gives other names than the file's writer wrote.
@@ -46,7 +45,7 @@ std::string AsUtf16Le(std::string_view utf8) {
 
 std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, std::string* error) {
   if (path.empty()) {
-    *error = "the credentials file's name is empty";
+    *error = Reason(kCredentialsNameEmpty);
     return std::nullopt;
   }
   std::optional<std::string> bytes = ReadPrivateFile(path, error);
@@ -58,14 +57,13 @@ std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, st
     text.swap(converted);
   } else if (!text.starts_with("\xFF\xFE") && LooksLikeUtf8(text)) {
     std::fill(text.begin(), text.end(), '\0');
-    *error = std::string("the credentials file is UTF-8 without a byte-order mark, not in the PC's code page; taken: ") +
-             std::string(kEncodingsTaken);
+    *error = Reason(kCredentialsUtf8WithoutMark, {kCredentialsEncodings});
     return std::nullopt;
   }
   const auto document = platform::ProfileDocument::Parse(text);
   std::fill(text.begin(), text.end(), '\0');
   if (document.status() != platform::kProfileOk) {
-    *error = "the credentials file does not parse (taken: " + std::string(kEncodingsTaken) + ")";
+    *error = Reason(kCredentialsNotParsed, {kCredentialsEncodings});
     return std::nullopt;
   }
   SignIns sign_ins;
@@ -73,7 +71,7 @@ std::optional<SignIns> ReadCredentialsFile(const std::filesystem::path& path, st
     const auto user = document.Find(product, u"User");
     const auto password = document.Find(product, u"Password");
     if (!user || user->empty()) {
-      *error = "the credentials file names no User= for [" + text::ToUtf8(product) + "]";
+      *error = Reason(kCredentialsNoUser, {product});
       return std::nullopt;
     }
     sign_ins[product] = {std::u16string(*user), std::u16string(password.value_or(u""))};

@@ -7,6 +7,7 @@
 
 #include "platform/posix/file_io.h"
 #include "tools/run/credentials_file.h"
+#include "tools/run/run_texts.h"
 
 namespace brevark::tools {
 
@@ -17,26 +18,27 @@ namespace brevark::tools {
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why) {
   const platform::posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
-    *why = errno == ENOENT ? "no credentials file " + path.string()
-           : errno == ELOOP ? "the credentials file is a symbolic link"
-                            : "cannot open the credentials file: " + std::string(std::strerror(errno));
+    const int error = errno;
+    *why = error == ENOENT ? Reason(kNoCredentialsFile, {text::FromUtf8(path.string())})
+           : error == ELOOP ? Reason(kCredentialsIsLink)
+                            : Reason(kCredentialsNotOpened, {text::FromUtf8(std::strerror(error))});
     return std::nullopt;
   }
   struct stat info{};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    *why = "the credentials file is not a plain file";
+    *why = Reason(kCredentialsNotPlainFile);
     return std::nullopt;
   }
   if (info.st_uid != ::geteuid()) {
-    *why = "the credentials file is not yours (it must belong to the user who runs brevark-run)";
+    *why = Reason(kCredentialsNotYours);
     return std::nullopt;
   }
   if ((info.st_mode & 077) != 0) {
-    *why = "others may read the credentials file (it must be mode 0600 or 0400)";
+    *why = Reason(kCredentialsReadableByOthers, {kOnlyOwnerByMode});
     return std::nullopt;
   }
   auto bytes = platform::posix::ReadAll(fd.get());
-  if (!bytes) *why = "cannot read the credentials file";
+  if (!bytes) *why = Reason(kCredentialsUnread);
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/win32/handle.h"
 #include "tools/run/credentials_file.h"
+#include "tools/run/run_texts.h"
 
 namespace brevark::tools {
 namespace {
@@ -21,7 +22,7 @@ bool OnlyOwnerMayRead(HANDLE file, std::string* why) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                         &owner, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
-    *why = "cannot read the credentials file's access list";
+    *why = Reason(kCredentialsAccessListUnread);
     return false;
   }
   bool private_file = list != nullptr;  // no list at all: everyone may read it
@@ -38,7 +39,7 @@ bool OnlyOwnerMayRead(HANDLE file, std::string* why) {
                    IsWellKnown(sid, WinBuiltinAdministratorsSid);
   }
   ::LocalFree(descriptor);
-  if (!private_file) *why = "others may read the credentials file (only its owner may)";
+  if (!private_file) *why = Reason(kCredentialsReadableByOthers, {kOnlyOwnerByAccessList});
   return private_file;
 }
 
@@ -52,14 +53,14 @@ std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, st
   if (!file.valid()) {
     const DWORD error = ::GetLastError();
     *why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-               ? "no credentials file " + path.string()
-               : "cannot open the credentials file (system error " + std::to_string(error) + ")";
+               ? Reason(kNoCredentialsFile, {path.u16string()})
+               : Reason(kCredentialsNotOpened, {text::Format(u"システムエラー %u", {error})});
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &information) ||
       (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    *why = "the credentials file is not a plain file";
+    *why = Reason(kCredentialsNotPlainFile);
     return std::nullopt;
   }
   if (!OnlyOwnerMayRead(file.get(), why)) return std::nullopt;
@@ -71,7 +72,7 @@ std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, st
   }
   ::SecureZeroMemory(buffer, sizeof buffer);
   if (!read) {
-    *why = "cannot read the credentials file";
+    *why = Reason(kCredentialsUnread);
     return std::nullopt;
   }
   return bytes;
