@@ -3,16 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bench/cold_caches.h"
+#include "bench/discovery_machine.h"
 #include "core/app/brevark_app.h"
 #include "core/log/folders.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
+#include "platform/posix/posix_platform.h"
+#include "tests/support/temp_dir.h"
 #include "text/codepage.h"
 #include "text/format.h"
-#include "platform/posix/posix_platform.h"
-#include "bench/cold_caches.h"
-#include "bench/discovery_machine.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,7 +59,13 @@ void Discovery(benchmark::State& state) {
 }
 // The ratio is of medians of runs taken in turns (scripts/bench interleaves them): the
 // machine's speed drifts over the seconds one size alone takes.
-BENCHMARK(Discovery)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(0.05)->Repetitions(25)->ReportAggregatesOnly(true);
+BENCHMARK(Discovery)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.05)
+    ->Repetitions(25)
+    ->ReportAggregatesOnly(true);
 
 struct SettingsMachine {
   explicit SettingsMachine(int sections)
@@ -85,7 +91,8 @@ struct SettingsMachine {
 void SettingsMachine::SaveAll() {
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
   (void)log::CreateFolderTree(ports.files, std::u16string_view(path).substr(0, path.rfind(u'\\')));
-  std::vector<platform::ProfileEntry> entries{{u"Settings", u"Count", text::Format(u"%d", {list.size()})}};
+  std::vector<platform::ProfileEntry> entries{
+      {u"Settings", u"Count", text::Format(u"%d", {list.size()})}};
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::u16string section = text::Format(u"Setting_%d", {i});
     entries.push_back({section, u"SQLServer", list[i].server()});

@@ -1,8 +1,8 @@
 #include "bench/discovery_machine.h"
 
-#include "text/format.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/sample_machines.h"
+#include "text/format.h"
 
 namespace brevark::bench {
 

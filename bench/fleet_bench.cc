@@ -21,11 +21,14 @@ std::filesystem::path ReportFolder(int reports) {
   if (std::filesystem::exists(folder)) return folder;
   std::filesystem::create_directory(folder);
   const tools::ProductOutcome kinds[] = {
-      {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", tools::kRunDone, 2, true, true},
-      {u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）",
+      {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。",
+       tools::kRunDone, 2, true, true},
+      {u"給与XJ", u"SQL Server", u"SQL Server",
+       u"サインインが必要です。（--credentials "
+       u"にこの製品のユーザーとパスワードを指定してください）",
        tools::kRunSignInSkipped, 4, true},
-      {u"販売XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]", tools::kRunStillAffected,
-       1, true, true},
+      {u"販売XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]",
+       tools::kRunStillAffected, 1, true, true},
   };
   for (int i = 0; i < reports; ++i) {
     const std::string ascii = "PC-" + std::to_string(i);
@@ -33,7 +36,8 @@ std::filesystem::path ReportFolder(int reports) {
     std::vector<tools::ProductOutcome> products(kinds, kinds + 1 + i % 3);
     std::ostringstream report;
     tools::WriteRunJson(products, true, true, tools::ExitCodeOf(products),
-                        {"1.0.1.0", name, u"taro", u"10.0.19045", true, "2026-12-17T07:00:00Z"}, report);
+                        {"1.0.1.0", name, u"taro", u"10.0.19045", true, "2026-12-17T07:00:00Z"},
+                        report);
     testing::WriteFile(folder / (ascii + ".json"), report.str());
   }
   return folder;
@@ -60,6 +64,11 @@ void FleetSummary(benchmark::State& state) {
   state.counters["reports"] = static_cast<double>(read);
 }
 // The ratio is of medians: one pass over 1,000 small files is short enough for noise.
-BENCHMARK(FleetSummary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(FleetSummary)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <iostream>
 #include <map>
 
-#include "text/codepage.h"
-#include "text/format.h"
 #include "platform/common/pe_version_reader.h"
+#include "platform/common/reg_file.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_version_resources.h"
-#include "platform/common/reg_file.h"
 #include "tests/support/pe_builder.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
+#include "text/format.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ BENCHMARK(RegistryEnumerateAppPaths)->Unit(benchmark::kMillisecond);
 // A 50 MB program file whose version resource lies after 50 MB of other sections' data.
 void VersionOfLargeFile(benchmark::State& state) {
   const auto file = Dir().path() / "large.exe";
-  testing::Bytes image = testing::PeImage(testing::ResourceSection(testing::VersionBlock(
-      u"VS_VERSION_INFO", testing::FixedFileInfo(0x00050001, 0), false, {})));
+  testing::Bytes image = testing::PeImage(testing::ResourceSection(
+      testing::VersionBlock(u"VS_VERSION_INFO", testing::FixedFileInfo(0x00050001, 0), false, {})));
   image.resize(50u << 20, 0xCC);
   testing::WriteFile(file, std::string(image.begin(), image.end()));
   std::uint64_t read = 0;
@@ -165,7 +165,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::cout << "App Paths open, enumerate and query after the first parse: "
                 << 1e6 / rates_.at("RegistryEnumerateAppPaths") << " us per key\n";
     }
-    ratio("discovery, 2000 App Paths entries / 100 (medians, each run from cleared caches)", kDiscovery100, kDiscovery2000, 20);
+    ratio("discovery, 2000 App Paths entries / 100 (medians, each run from cleared caches)",
+          kDiscovery100, kDiscovery2000, 20);
     if (times_.count(kDiscovery2000) != 0) {
       std::cout << "discovery of 2000 entries: " << times_.at(kDiscovery2000) << " ms, "
                 << times_.at(kDiscovery2000) * 1000 / 2000
@@ -176,8 +177,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("fleet summary, 10000 reports / 1000 (medians)", "FleetSummary/1000/repeats:7_median",
           "FleetSummary/10000/repeats:7_median", 11);
     if (times_.count("FleetSummary/10000/repeats:7_median") != 0) {
-      std::cout << "fleet summary of 10000 reports: " << times_.at("FleetSummary/10000/repeats:7_median")
-                << " ms (under 2000)\n";
+      std::cout << "fleet summary of 10000 reports: "
+                << times_.at("FleetSummary/10000/repeats:7_median") << " ms (under 2000)\n";
     }
     if (bytes_read_ > 0) {
       std::cout << "version resource of a 50 MB file: " << bytes_read_ << " bytes read\n";

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   }
   // A ping still unanswered at the end has waited at least this long.
   if (!window_gone) {
-    for (const auto& entry : waiting) longest = std::max(longest, Milliseconds(Clock::now() - entry.second));
+    for (const auto& entry : waiting)
+      longest = std::max(longest, Milliseconds(Clock::now() - entry.second));
   }
   std::printf("pings %ld answered %ld longest_wait_ms %.1f\n", sent, answered, longest);
   XCloseDisplay(display);

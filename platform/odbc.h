@@ -17,7 +17,7 @@ inline constexpr short kSqlError = -1;
 inline constexpr unsigned kLoginTimeoutSeconds = 15;
 
 struct OdbcDiagnostic {
-  std::u16string state;    // five characters
+  std::u16string state;  // five characters
   std::int32_t native = 0;
   std::u16string message;  // at most 512 characters, cut to its buffer
 };

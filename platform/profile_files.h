@@ -82,10 +82,13 @@ class ProfileReadView final : public ProfileView {
   ProfileReadView(ProfileFiles& profiles, std::u16string_view file, bool exists, std::size_t size)
       : profiles_(profiles), file_(file), exists_(exists), size_(size) {}
   [[nodiscard]] bool exists() const override { return exists_; }
-  [[nodiscard]] std::u16string Value(std::u16string_view section, std::u16string_view key) const override {
+  [[nodiscard]] std::u16string Value(std::u16string_view section,
+                                     std::u16string_view key) const override {
     return profiles_.GetString(section, key, u"", size_, file_);
   }
-  [[nodiscard]] std::vector<std::u16string> SectionNames() const override { return profiles_.SectionNames(file_); }
+  [[nodiscard]] std::vector<std::u16string> SectionNames() const override {
+    return profiles_.SectionNames(file_);
+  }
 
  private:
   ProfileFiles& profiles_;

@@ -1,8 +1,8 @@
 // The case rules over ICU (Linux).
-#include "text/letters.h"
-
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+
+#include "text/letters.h"
 
 namespace brevark::text {
 namespace {

@@ -1,9 +1,9 @@
-#include "text/codepage.h"
-
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <memory>
+
+#include "text/codepage.h"
 
 namespace brevark::text {
 namespace {

@@ -14,8 +14,8 @@ namespace brevark::text {
 class FormatArg {
  public:
   template <typename Integer, typename = std::enable_if_t<std::is_integral_v<Integer>>>
-  FormatArg(Integer value) : value_(static_cast<std::int64_t>(value)) {}  // NOLINT
-  FormatArg(std::u16string_view value) : value_(value) {}                  // NOLINT
+  FormatArg(Integer value) : value_(static_cast<std::int64_t>(value)) {}          // NOLINT
+  FormatArg(std::u16string_view value) : value_(value) {}                         // NOLINT
   FormatArg(const std::u16string& value) : value_(std::u16string_view(value)) {}  // NOLINT
   FormatArg(const char16_t* value) : value_(std::u16string_view(value)) {}        // NOLINT
 

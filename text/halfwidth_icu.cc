@@ -1,9 +1,9 @@
-#include "text/halfwidth.h"
-
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <memory>
+
+#include "text/halfwidth.h"
 
 namespace brevark::text {
 

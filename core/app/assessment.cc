@@ -71,7 +71,8 @@ S::tagODBCDriver GetEffectiveDriver(const products::tagProductsEx& product) {
   const Level level = GetConnectSettingSupport(product);
   if (level >= Level::SUPPORT_3_0_40) {
     S setting;
-    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings, setting);
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+                                       setting);
     const S::tagODBCDriver kind = odbcenv::DriverKindOf(setting);
     if (kind != S::ODBCDRIVER_DEFAULT) return kind;
   }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/app/brevark_app.h"
-#include "core/app/main_window.h"
 #include "core/app/dialog_steps.h"
+#include "core/app/main_window.h"
 
 namespace brevark::app {
 

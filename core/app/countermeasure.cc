@@ -10,8 +10,8 @@
 #include "core/odbcenv/snac_repair.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/target_setting.h"
-#include "text/format.h"
 #include "platform/last_error.h"
+#include "text/format.h"
 
 namespace brevark::app {
 namespace {
@@ -58,10 +58,12 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
   RunCountermeasure(dialog);
   for (const products::CProduct& product : CBrevarkApp::Get().m_products) {
     if (!IsAffected(product)) continue;
-    ShowMessage(window, dialog.m_bLoginCancelled != 0
-                            ? u"キャンセルしました。\n2022年11月 Windows Update への対策が完了していません。"
-                            : u"2022年11月 Windows Update への対策が完了できませんでした。\n"
-                              u"サポートセンターにお問い合わせください。");
+    ShowMessage(
+        window,
+        dialog.m_bLoginCancelled != 0
+            ? u"キャンセルしました。\n2022年11月 Windows Update への対策が完了していません。"
+            : u"2022年11月 Windows Update への対策が完了できませんでした。\n"
+              u"サポートセンターにお問い合わせください。");
     window.EnableCloseButton(true);
     return;
   }
@@ -84,7 +86,8 @@ void RunCountermeasure(CBrevarkDlg& dialog) {
           GetEffectiveDriver(product) != S::ODBCDRIVER_SQLSERVER) {
         continue;
       }
-      if (TreatProduct(credentials, dialog, static_cast<int>(i), CandidatesFor(level), product) == 0) {
+      if (TreatProduct(credentials, dialog, static_cast<int>(i), CandidatesFor(level), product) ==
+          0) {
         return;
       }
     }
@@ -127,7 +130,8 @@ int SwitchDriver(S::tagODBCDriver kind, CBrevarkDlg& dialog, int row,
   app.m_log.WriteLine(text::Format(u"\tドライバー設定開始[%s]", {name}));
   window.SetProductRowText(row, text::Format(u"ドライバー設定中[%s]", {name}));
   window.PumpMessages();
-  if (connect::TestConnection(kind, window, credentials.user, credentials.password, false, product) == 0) {
+  if (connect::TestConnection(kind, window, credentials.user, credentials.password, false,
+                              product) == 0) {
     window.SetProductRowText(row, text::Format(u"接続できませんでした。[%s]", {name}));
     window.PumpMessages();
     return 0;
@@ -142,7 +146,8 @@ int SwitchDriver(S::tagODBCDriver kind, CBrevarkDlg& dialog, int row,
   } else {
     const int result = odbcenv::RepairSnacVersion(kind, window);
     if (result != 0) {
-      window.SetProductRowText(row, text::Format(u"接続設定を保存できませんでした。[%d][%s]", {result, name}));
+      window.SetProductRowText(
+          row, text::Format(u"接続設定を保存できませんでした。[%d][%s]", {result, name}));
       return -1;
     }
   }

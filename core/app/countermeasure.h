@@ -24,8 +24,8 @@ void RunCountermeasure(CBrevarkDlg& dialog);
                                const Candidates& candidates, products::tagProductsEx product);
 
 // 1 tested and stored, 0 the test failed, -1 tested but not stored.
-[[nodiscard]] int SwitchDriver(settings::CSQLConnectSetting::tagODBCDriver kind, CBrevarkDlg& dialog,
-                               int row, connect::RunCredentials& credentials,
+[[nodiscard]] int SwitchDriver(settings::CSQLConnectSetting::tagODBCDriver kind,
+                               CBrevarkDlg& dialog, int row, connect::RunCredentials& credentials,
                                const products::tagProductsEx& product);
 
 // The candidates of a library level, in the order they are tried.

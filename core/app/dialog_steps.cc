@@ -22,7 +22,8 @@ int DiscoverProducts(CBrevarkApp& app, std::uint32_t* last_error) {
 int BrevarkSteps::InitProducts(MainWindow& window) {
   std::uint32_t last_error = 0;
   if (DiscoverProducts(CBrevarkApp::Get(), &last_error) == 0) {
-    ShowMessage(window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
+    ShowMessage(window,
+                text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
     return 0;
   }
   return 1;

@@ -10,7 +10,8 @@ int GetLibraryPath(const products::tagProductsEx& product, std::u16string& out) 
   const std::u16string_view exe = products::FieldText(product.szExePath);
   if (exe.empty()) return -1;
   const std::size_t last = exe.rfind(u'\\');
-  std::u16string_view folder = last == std::u16string_view::npos ? std::u16string_view() : exe.substr(0, last);
+  std::u16string_view folder =
+      last == std::u16string_view::npos ? std::u16string_view() : exe.substr(0, last);
   while (!folder.empty() && folder.back() == u'\\') folder.remove_suffix(1);
   out = text::Format(u"%s\\KXL.dll", {folder});
   return 0;
@@ -31,7 +32,8 @@ Level GetConnectSettingSupport(const products::tagProductsEx& product) {
     return cached->second;
   }
   FileVersionNumbers version;
-  if (GetFileVersionNumbers(app.ports().versions, path, &version) != 0) return Level::SUPPORT_UNKNOWN;
+  if (GetFileVersionNumbers(app.ports().versions, path, &version) != 0)
+    return Level::SUPPORT_UNKNOWN;
   Level level = Level::SUPPORT_BEFORE_3_0_40;
   if (CompareFileVersions({4, 0, 5, 0}, version) >= 0) {
     level = Level::SUPPORT_4_0_5;

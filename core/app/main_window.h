@@ -52,8 +52,8 @@ class MainWindow {
     std::u16string password;
   };
   [[nodiscard]] virtual std::optional<Credentials> AskSignIn(std::u16string_view product,
-                                                            std::u16string_view user,
-                                                            std::u16string_view password) = 0;
+                                                             std::u16string_view user,
+                                                             std::u16string_view password) = 0;
 
   // Posts the run message to the window's own queue; it arrives after what is waiting.
   virtual void PostRunCountermeasure() = 0;

@@ -32,7 +32,8 @@ int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
   return 0;
 }
 
-std::optional<std::u16string> TestConnectionString(platform::Ports& ports, CSQLConnectSetting setting,
+std::optional<std::u16string> TestConnectionString(platform::Ports& ports,
+                                                   CSQLConnectSetting setting,
                                                    settings::OptionalText user,
                                                    settings::OptionalText password,
                                                    settings::OptionalText database,
@@ -52,8 +53,8 @@ std::optional<std::u16string> TestConnectionString(platform::Ports& ports, CSQLC
                                database.value_or(u""));
 }
 
-int ConnectThrough(platform::Odbc& odbc, std::u16string_view connection_string, TestHandles* handles,
-                   std::u16string& error_text) {
+int ConnectThrough(platform::Odbc& odbc, std::u16string_view connection_string,
+                   TestHandles* handles, std::u16string& error_text) {
   platform::OdbcHandle environment = 0;
   if (!Succeeded(odbc.AllocEnv(&environment))) return -51;
   platform::OdbcHandle connection = 0;
@@ -104,8 +105,9 @@ PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view pas
     (void)plan.setting.ClearProtocol();
   }
   (void)plan.setting.SetDriverKind(static_cast<CSQLConnectSetting::tagODBCDriver>(kind));
-  plan.database = text::Format(product.nForm == products::FORM_STANDALONE ? u"%sCOMSTD" : u"%sCOMMON",
-                               {products::FieldText(product.szHead)});
+  plan.database =
+      text::Format(product.nForm == products::FORM_STANDALONE ? u"%sCOMSTD" : u"%sCOMMON",
+                   {products::FieldText(product.szHead)});
   if (UsesCorvelSignIn(product)) {
     plan.user = user;
     plan.password = password;
@@ -120,7 +122,8 @@ int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
                    products::tagProductsEx product) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   PlannedTest plan = PlanTest(kind, user, password, product);
-  app.m_log.WriteLine(text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
+  app.m_log.WriteLine(
+      text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
   // What the attempt reads of the PC is read here; only the driver manager's calls go aside,
   // and the handles of the attempt are made and released on that one thread.
   std::optional<std::u16string> connection_string =

@@ -22,7 +22,8 @@ RunCredentials::~RunCredentials() {
 
 std::u16string SignInPrompt(std::u16string_view display_name) {
   return text::Format(
-      u"接続テストのために、『 %s 』へのログインを行います。\n『 %s 』 のユーザー名とパスワードを入力してください。",
+      u"接続テストのために、『 %s 』へのログインを行います。\n『 %s 』 "
+      u"のユーザー名とパスワードを入力してください。",
       {display_name, display_name});
 }
 
@@ -48,8 +49,8 @@ int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagP
       app::ShowMessage(window, u"ユーザー名、またはパスワードが間違っています。");
       continue;
     }
-    if (TestConnection(settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window,
-                       credentials.user, credentials.password, true, product) == 1) {
+    if (TestConnection(settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window, credentials.user,
+                       credentials.password, true, product) == 1) {
       return 1;
     }
   }

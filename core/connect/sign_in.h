@@ -30,7 +30,8 @@ void Wipe(std::u16string& secret);
 [[nodiscard]] int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog,
                          products::tagProductsEx product);
 
-// "接続テストのために、『 %s 』へのログインを行います。\n『 %s 』 のユーザー名とパスワードを入力してください。"
+// "接続テストのために、『 %s 』へのログインを行います。\n『 %s 』
+// のユーザー名とパスワードを入力してください。"
 [[nodiscard]] std::u16string SignInPrompt(std::u16string_view display_name);
 
 }  // namespace brevark::connect

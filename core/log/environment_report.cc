@@ -30,7 +30,8 @@ std::u16string ProductLine(const products::tagProductsEx& product) {
   S::tagODBCDriver kind = S::ODBCDRIVER_DEFAULT;
   if (level >= app::Level::SUPPORT_3_0_40) {
     S setting;
-    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings, setting);
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+                                       setting);
     kind = odbcenv::DriverKindOf(setting);
   }
   if (kind == S::ODBCDRIVER_DEFAULT) {
@@ -66,7 +67,8 @@ ReportLines ConnectSettingsSection(platform::Ports& ports) {
   std::vector<S> stored;
   (void)settings::LoadConnectSettingsRaw(ports, stored);
   for (const S& s : stored) {
-    lines.push_back(text::Format(u"\t%s\t%s\t%s\t%s", {s.server(), s.instance(), s.driver(), s.protocol()}));
+    lines.push_back(
+        text::Format(u"\t%s\t%s\t%s\t%s", {s.server(), s.instance(), s.driver(), s.protocol()}));
   }
   lines.push_back(u"");
   return lines;
@@ -80,8 +82,9 @@ ReportLines SnacVersionSection(platform::Registry& registry) {
 
 ReportLines EnvironmentReport(platform::Ports& ports) {
   ReportLines lines;
-  for (ReportLines section : {StartTimeSection(ports.system), ProductSection(), DriverSection(ports.odbc),
-                              ConnectSettingsSection(ports), SnacVersionSection(ports.registry)}) {
+  for (ReportLines section :
+       {StartTimeSection(ports.system), ProductSection(), DriverSection(ports.odbc),
+        ConnectSettingsSection(ports), SnacVersionSection(ports.registry)}) {
     lines.insert(lines.end(), section.begin(), section.end());
   }
   return lines;

@@ -12,8 +12,8 @@ int SplitFolderChain(std::optional<std::u16string_view> path, std::vector<std::u
   if (!path) return -1;
   const std::u16string_view folder = WithoutTrailingBackslashes(*path);
   const std::size_t start = folder.starts_with(u"\\\\") ? 2 : 0;
-  const std::size_t root_end = start >= folder.size() ? std::u16string_view::npos
-                                                      : folder.find(u'\\', start);
+  const std::size_t root_end =
+      start >= folder.size() ? std::u16string_view::npos : folder.find(u'\\', start);
   const std::u16string_view root = folder.substr(0, root_end);
   std::u16string_view rest =
       root_end == std::u16string_view::npos ? std::u16string_view() : folder.substr(root_end);
@@ -40,7 +40,8 @@ int CreateFolderTree(platform::FileSystem& files, std::optional<std::u16string_v
       // Another process may make the same folder at the same moment: then it is there.
       if (!files.CreateFolder(folder, &error)) {
         const std::uint32_t now = files.GetAttributes(folder);
-        if (now == platform::kInvalidFileAttributes || (now & platform::kFileAttributeDirectory) == 0) {
+        if (now == platform::kInvalidFileAttributes ||
+            (now & platform::kFileAttributeDirectory) == 0) {
           return -301;
         }
       }

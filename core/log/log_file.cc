@@ -41,8 +41,8 @@ bool CLogFile::Prepare(app::MainWindow& window) {
   std::uint32_t last_error = 0;
   if (const int result = GrantEveryoneAccess(ports_.files, folder, &last_error); result < 0) {
     app::ShowApplicationWarning(
-        window,
-        text::Format(u"ログフォルダーへのアクセス権の付与に失敗しました。[%d][%s]", {result, folder}));
+        window, text::Format(u"ログフォルダーへのアクセス権の付与に失敗しました。[%d][%s]",
+                             {result, folder}));
     return false;
   }
   path_ = file;
@@ -69,8 +69,8 @@ void CLogFile::OpenFolder(app::MainWindow& window) const {
   if (last == std::u16string::npos || last == 0) return;
   const std::u16string folder = path_.substr(0, last);
   if (odbcenv::ShellRun(ports_.shell, window, u"open", folder, std::nullopt, false) == 0) {
-    app::ShowApplicationWarning(window,
-                                text::Format(u"ログフォルダーのオープンに失敗しました。\n%s", {folder}));
+    app::ShowApplicationWarning(
+        window, text::Format(u"ログフォルダーのオープンに失敗しました。\n%s", {folder}));
   }
 }
 

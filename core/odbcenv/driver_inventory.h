@@ -24,7 +24,7 @@ int GetInstalledDrivers(platform::Odbc& odbc, std::vector<std::u16string>& list)
 
 // mode 2 (library level 4) prefers ODBC Driver 17; then the Native Client's major version.
 [[nodiscard]] CSQLConnectSetting::tagODBCDriver GetDefaultDriverKind(platform::Ports& ports,
-                                                                    int mode);
+                                                                     int mode);
 
 // The kind the setting's driver text names (an empty text: ODBCDRIVER_DEFAULT), else UNKNOWN.
 [[nodiscard]] CSQLConnectSetting::tagODBCDriver DriverKindOf(const CSQLConnectSetting& setting);

@@ -58,12 +58,14 @@ bool IsWow64() { return app::CBrevarkApp::Get().ports().system.Is64BitWindows();
 
 int GetVcRuntimeMajor(std::uint32_t& major) {
   platform::Registry& registry = app::CBrevarkApp::Get().ports().registry;
-  const std::u16string_view key = IsWow64() ? u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64"
-                                            : u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86";
+  const std::u16string_view key =
+      IsWow64() ? u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64"
+                : u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86";
   major = 0;
   platform::RegistryKey handle = 0;
   if (registry.OpenKey(key, &handle) != 0) return 0;
-  const std::optional<std::uint32_t> installed = products::ReadNumber(registry, handle, u"Installed");
+  const std::optional<std::uint32_t> installed =
+      products::ReadNumber(registry, handle, u"Installed");
   const std::optional<std::uint32_t> stated = products::ReadNumber(registry, handle, u"Major");
   registry.CloseKey(handle);
   if (stated && *stated > 0) {
@@ -97,7 +99,7 @@ int InstallDriverPackage(int kind, int row, app::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   const std::optional<std::u16string> program_folder = ProgramFolder();
   if (!program_folder) return 0;
-  const Package* package = kind == S::ODBCDRIVER_ODBC17     ? &kOdbc17
+  const Package* package = kind == S::ODBCDRIVER_ODBC17      ? &kOdbc17
                            : kind == S::ODBCDRIVER_SQLNCLI10 ? &kSnac10
                            : kind == S::ODBCDRIVER_SQLNCLI   ? &kSnac
                                                              : nullptr;

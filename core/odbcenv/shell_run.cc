@@ -20,8 +20,7 @@ std::u16string WorkingFolderOf(std::u16string_view file) {
 }
 
 int ShellRun(platform::Shell& shell, app::MainWindow& window, std::u16string_view verb,
-             std::u16string_view file, std::optional<std::u16string_view> parameters,
-             bool wait) {
+             std::u16string_view file, std::optional<std::u16string_view> parameters, bool wait) {
   platform::ShellResult result =
       shell.Execute(verb, file, parameters.value_or(u""), WorkingFolderOf(file));
   if (!result.started) return 0;

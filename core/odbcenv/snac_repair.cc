@@ -44,7 +44,8 @@ std::u16string SystemProgram(std::u16string_view name) {
 
 // Whether the repair first keeps InstalledVersion in _InstalledVersion.
 bool SavesTheOldValue(const SnacVersions& versions) {
-  return !versions.installed.empty() && versions.saved.empty() && IsPlainVersion(versions.installed);
+  return !versions.installed.empty() && versions.saved.empty() &&
+         IsPlainVersion(versions.installed);
 }
 
 }  // namespace
@@ -60,8 +61,9 @@ SnacVersions ReadSnacVersions(platform::Registry& registry) {
 }
 
 std::u16string SetInstalledVersionCommand(std::u16string_view version) {
-  return text::Format(u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f",
-                      {SystemProgram(u"reg.exe"), version});
+  return text::Format(
+      u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f",
+      {SystemProgram(u"reg.exe"), version});
 }
 
 std::optional<std::u16string> SnacRepairCommand(int kind) {
@@ -70,8 +72,9 @@ std::optional<std::u16string> SnacRepairCommand(int kind) {
   std::u16string parameters = u"/c ";
   const SnacVersions versions = ReadSnacVersions(app::CBrevarkApp::Get().ports().registry);
   if (SavesTheOldValue(versions)) {
-    parameters += text::Format(u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
-                               {SystemProgram(u"reg.exe"), versions.installed});
+    parameters += text::Format(
+        u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
+        {SystemProgram(u"reg.exe"), versions.installed});
   }
   return parameters + SetInstalledVersionCommand(value);
 }
@@ -80,7 +83,8 @@ int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_
                                std::optional<std::u16string_view> saved, app::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
-  if (ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters, true) != 1) {
+  if (ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters, true) !=
+      1) {
     app.m_log.WriteLine(u"\tレジストリ設定 失敗");
     return -1;
   }
@@ -104,11 +108,13 @@ int RepairSnacVersion(int kind, app::MainWindow& window) {
   if (!parameters) return -1;
   platform::Ports& ports = app::CBrevarkApp::Get().ports();
   const SnacVersions before = ReadSnacVersions(ports.registry);
-  (void)settings::RecordChange(ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
-                                       before.installed, std::u16string(SnacVersionOf(kind)), false, u"", u""});
+  (void)settings::RecordChange(
+      ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", before.installed,
+              std::u16string(SnacVersionOf(kind)), false, u"", u""});
   return RunElevatedRegistryCommand(*parameters, SnacVersionOf(kind),
-                                    SavesTheOldValue(before) ? std::optional<std::u16string_view>(before.installed)
-                                                             : std::nullopt,
+                                    SavesTheOldValue(before)
+                                        ? std::optional<std::u16string_view>(before.installed)
+                                        : std::nullopt,
                                     window);
 }
 

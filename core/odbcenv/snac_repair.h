@@ -35,8 +35,10 @@ struct SnacVersions {
 // then reloaded), -1 when it could not be started (elevation declined), -2 when it ended
 // and InstalledVersion holds another value. A saved value expected in _InstalledVersion
 // and not found there is logged.
-[[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_view installed,
-                                             std::optional<std::u16string_view> saved, app::MainWindow& window);
+[[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters,
+                                             std::u16string_view installed,
+                                             std::optional<std::u16string_view> saved,
+                                             app::MainWindow& window);
 
 // RunElevatedRegistryCommand of the kind's SnacRepairCommand; -1 for a kind without one.
 [[nodiscard]] int RepairSnacVersion(int kind, app::MainWindow& window);

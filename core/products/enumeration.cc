@@ -4,14 +4,15 @@
 #include "core/products/fixed_text.h"
 #include "core/products/registry_values.h"
 #include "core/products/server_location.h"
+#include "platform/windows_errors.h"
 #include "text/format.h"
 #include "text/letters.h"
-#include "platform/windows_errors.h"
 
 namespace brevark::products {
 namespace {
 
-constexpr std::u16string_view kAppPaths = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
+constexpr std::u16string_view kAppPaths =
+    u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 constexpr std::size_t kProfileBuffer = 260;
 
 // An open registry key, closed when it goes out of scope.
@@ -62,11 +63,14 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
     if (!entry.opened()) return u"its App Paths key cannot be opened";
     exe_path = entry.Text(u"").value_or(u"");
     if (exe_path.empty()) {
-      return entry.IsTooLong(u"") ? u"the program path (default value) is longer than 259 characters"
-                                  : u"no program path (default value)";
+      return entry.IsTooLong(u"")
+                 ? u"the program path (default value) is longer than 259 characters"
+                 : u"no program path (default value)";
     }
     path = entry.Text(u"Path").value_or(u"");
-    if (path.empty()) return entry.IsTooLong(u"Path") ? u"the Path value is longer than 259 characters" : u"no Path value";
+    if (path.empty())
+      return entry.IsTooLong(u"Path") ? u"the Path value is longer than 259 characters"
+                                      : u"no Path value";
     const std::size_t last_backslash = path.rfind(u'\\');
     if (last_backslash == std::u16string::npos || last_backslash == 0) {
       return u"the Path value has no folder before its last backslash";
@@ -125,22 +129,25 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
 
   std::u16string display_name;
   {
-    const OpenKey uninstall(ports.registry,
-                            text::Format(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{%s}",
-                                         {FieldText(record.szProductGuid)}));
+    const OpenKey uninstall(
+        ports.registry,
+        text::Format(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{%s}",
+                     {FieldText(record.szProductGuid)}));
     if (!uninstall.opened()) return u"no uninstall entry for its PRODUCT_GUID";
     display_name = uninstall.Text(u"Displayname").value_or(u"");
-    if (display_name.empty() && uninstall.IsTooLong(u"Displayname")) return u"the Displayname is over 200 characters";
+    if (display_name.empty() && uninstall.IsTooLong(u"Displayname"))
+      return u"the Displayname is over 200 characters";
   }
   if (display_name.empty()) return u"the uninstall entry has no Displayname";
   record.nSuper = SuperOf(display_name);
-  if (!SetField(record.szDisplayName, display_name)) return u"the Displayname is over 200 characters";
+  if (!SetField(record.szDisplayName, display_name))
+    return u"the Displayname is over 200 characters";
 
   std::u16string peer_to_peer;
   {
-    const OpenKey product_key(ports.registry, text::Format(u"SOFTWARE\\%s\\%s",
-                                                           {FieldText(record.szCompany),
-                                                            FieldText(record.szSubKey)}));
+    const OpenKey product_key(
+        ports.registry, text::Format(u"SOFTWARE\\%s\\%s",
+                                     {FieldText(record.szCompany), FieldText(record.szSubKey)}));
     if (!product_key.opened()) return u"no product key SOFTWARE\\COMPANY\\SUBKEY";
     peer_to_peer = product_key.Text(u"PeerToPeer").value_or(u"");
   }

@@ -8,7 +8,8 @@ namespace brevark::products {
 std::optional<std::u16string> ReadText(platform::Registry& registry, platform::RegistryKey key,
                                        std::u16string_view name, std::uint32_t size_bytes) {
   std::array<char16_t, 260> buffer{};
-  if (registry.QueryValue(key, name, buffer.data(), std::min<std::uint32_t>(size_bytes, sizeof buffer)) != 0) {
+  if (registry.QueryValue(key, name, buffer.data(),
+                          std::min<std::uint32_t>(size_bytes, sizeof buffer)) != 0) {
     return std::nullopt;
   }
   std::u16string_view text(buffer.data(), buffer.size());

@@ -52,10 +52,11 @@ bool LocateDatabaseServer(platform::Ports& ports, tagProductsEx& record,
     return Drop(drop_reason, u"no readable " + msetup);
   }
 
-  const std::u16string section = text::Format(u"HKEY_CURRENT_USER\\Software\\%s\\%s",
-                                              {FieldText(record.szCompany), FieldText(record.szSubKey)});
-  const std::u16string long_path =
-      UnescapeBackslashes(profiles.GetString(section, u"\"ServerLongPath\"", u"", kProfileBuffer, msetup));
+  const std::u16string section =
+      text::Format(u"HKEY_CURRENT_USER\\Software\\%s\\%s",
+                   {FieldText(record.szCompany), FieldText(record.szSubKey)});
+  const std::u16string long_path = UnescapeBackslashes(
+      profiles.GetString(section, u"\"ServerLongPath\"", u"", kProfileBuffer, msetup));
   std::u16string server;
   if (record.nForm == FORM_STANDALONE) {
     if (!ports.system.ComputerName(260, &server)) server.clear();
@@ -74,9 +75,11 @@ bool LocateDatabaseServer(platform::Ports& ports, tagProductsEx& record,
     if (!ports.files.IsReadable(setup_ini)) {
       return Drop(drop_reason, u"no readable " + setup_ini);
     }
-    setup_server = text::Trim(profiles.GetString(u"SQL", u"SERVER", u"", kProfileBuffer, setup_ini));
+    setup_server =
+        text::Trim(profiles.GetString(u"SQL", u"SERVER", u"", kProfileBuffer, setup_ini));
     if (setup_server.empty()) setup_server = u"(local)";
-    instance = text::Trim(profiles.GetString(u"SQL", u"SqlInstanceName", u"", kProfileBuffer, setup_ini));
+    instance =
+        text::Trim(profiles.GetString(u"SQL", u"SqlInstanceName", u"", kProfileBuffer, setup_ini));
   }
   if (ServerAndInstance(setup_server, instance).size() > 100) {
     return Drop(drop_reason, u"the Setup.ini server and instance are longer than 100 characters");

@@ -32,7 +32,8 @@ std::optional<std::int64_t> NextSequence(platform::Ports& ports, const std::u16s
       ports.profiles.UpdateStrings(file, [&](const platform::ProfileView& counter) {
         const std::u16string last = counter.Value(u"Records", u"Last");
         next = (text::HoldsNumber(last) ? text::ToLong(last) : 0) + 1;
-        return std::vector<platform::ProfileEntry>{{u"Records", u"Last", text::Format(u"%d", {*next})}};
+        return std::vector<platform::ProfileEntry>{
+            {u"Records", u"Last", text::Format(u"%d", {*next})}};
       });
   if (!result.written) return std::nullopt;
   return next;
@@ -48,7 +49,8 @@ int NotRecorded(app::CBrevarkApp& app, std::u16string_view what) {
 
 std::u16string BackupStamp(platform::SystemFacts& system) {
   const platform::LocalTime t = system.Now();
-  return text::Format(u"%04d%02d%02d-%02d%02d%02d", {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  return text::Format(u"%04d%02d%02d-%02d%02d%02d",
+                      {t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
 std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
@@ -57,7 +59,8 @@ std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   std::uint32_t error = 0;
   // Not in the log folder, where every user may delete: there another user could move the
   // records away, and undo could not find them.
-  if (log::CreateFolderTree(ports.files, parent) != 0 || !ports.files.KeepsEntriesFromOthers(parent) ||
+  if (log::CreateFolderTree(ports.files, parent) != 0 ||
+      !ports.files.KeepsEntriesFromOthers(parent) ||
       !ports.files.MakePrivateFolder(folder, &error)) {
     return std::nullopt;
   }

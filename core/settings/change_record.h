@@ -24,13 +24,13 @@ inline constexpr std::u16string_view kChangeOfSetting = u"Setting";
 inline constexpr std::u16string_view kChangeOfInstalledVersion = u"InstalledVersion";
 
 struct RecordedChange {
-  std::u16string kind;      // kChangeOfSetting or kChangeOfInstalledVersion
-  std::u16string server;    // a setting's server and instance, as the file has them
+  std::u16string kind;    // kChangeOfSetting or kChangeOfInstalledVersion
+  std::u16string server;  // a setting's server and instance, as the file has them
   std::u16string instance;
-  std::u16string before;    // the driver, or InstalledVersion (empty: there was none)
+  std::u16string before;  // the driver, or InstalledVersion (empty: there was none)
   std::u16string after;
-  bool added = false;       // the setting was added to the file
-  std::u16string section;   // "Setting_<n>" as it was written; empty in older records
+  bool added = false;           // the setting was added to the file
+  std::u16string section;       // "Setting_<n>" as it was written; empty in older records
   std::u16string server_after;  // the server's name afterwards, when it was renamed
   bool operator==(const RecordedChange&) const = default;
 };
@@ -47,12 +47,13 @@ struct RecordedChange {
 // kChangeNotRecorded when the record could not be written (logged): the change may still
 // be made, but no undo will know of it.
 inline constexpr int kChangeNotRecorded = -3200;
-[[nodiscard]] int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo = false);
+[[nodiscard]] int RecordChange(platform::Ports& ports, const RecordedChange& change,
+                               bool by_undo = false);
 
 // The changes of one write, recorded before it is made. A write planned again (the file
 // changed under it) records its new plan in the place of the old one: at holds where the
 // first plan's changes went.
-[[nodiscard]] int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes, bool by_undo,
-                                std::optional<std::size_t>& at);
+[[nodiscard]] int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes,
+                                bool by_undo, std::optional<std::size_t>& at);
 
 }  // namespace brevark::settings

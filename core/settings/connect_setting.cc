@@ -27,7 +27,8 @@ std::u16string Stored(OptionalText text) { return text ? text::Trim(*text) : std
 }  // namespace
 
 std::optional<std::u16string_view> DriverName(int kind) {
-  if (kind < CSQLConnectSetting::ODBCDRIVER_DEFAULT || kind >= static_cast<int>(kDriverNames.size())) {
+  if (kind < CSQLConnectSetting::ODBCDRIVER_DEFAULT ||
+      kind >= static_cast<int>(kDriverNames.size())) {
     return std::nullopt;
   }
   return kDriverNames[static_cast<std::size_t>(kind)];
@@ -76,7 +77,8 @@ int CSQLConnectSetting::SetServerInstance(OptionalText text) {
   const std::u16string copy(*text);
   if (copy.empty()) return -2;
   const std::size_t backslash = copy.rfind(u'\\');
-  const std::u16string server = backslash == std::u16string::npos ? copy : copy.substr(0, backslash);
+  const std::u16string server =
+      backslash == std::u16string::npos ? copy : copy.substr(0, backslash);
   const std::u16string instance =
       backslash == std::u16string::npos ? std::u16string() : copy.substr(backslash + 1);
   if (const int result = SetServer(server); result != 0) return result;

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "core/app/brevark_app.h"
-#include "core/settings/change_record.h"
 #include "core/log/folders.h"
 #include "core/log/log_file.h"
+#include "core/settings/change_record.h"
 #include "text/format.h"
 #include "text/letters.h"
 #include "text/number.h"
@@ -39,7 +39,8 @@ std::optional<std::int64_t> SettingIndex(std::u16string_view name) {
 
 // The sections to read for a Count of n, in order. A Count larger than the file has
 // sections reads only the sections the file holds: every other one would read as empty.
-std::vector<std::int64_t> SectionsToRead(const std::vector<std::u16string>& names, std::int32_t count) {
+std::vector<std::int64_t> SectionsToRead(const std::vector<std::u16string>& names,
+                                         std::int32_t count) {
   std::vector<std::int64_t> indices;
   if (count < 1) return indices;
   if (static_cast<std::size_t>(count) <= names.size()) {
@@ -63,7 +64,8 @@ std::int32_t CountOf(std::u16string_view text) {
 }
 
 // A value as the loaders read it: cut to the room they read into.
-std::u16string ValueOf(const platform::ProfileView& file, std::u16string_view section, std::u16string_view key) {
+std::u16string ValueOf(const platform::ProfileView& file, std::u16string_view section,
+                       std::u16string_view key) {
   std::u16string value = file.Value(section, key);
   if (value.size() >= kValueBuffer) value.resize(kValueBuffer - 1);
   return value;
@@ -78,8 +80,8 @@ struct SavePlan {
 
 // The plan for one setting's driver. A file that is there must have [Settings] with a Count
 // that is a number, or it is another file than this reader understands (an empty one may
-// be another program's rewrite under way). Every section of the same setting gets the driver (a local one is
-// named "(local)"); without one, the setting goes after the last section counted.
+// be another program's rewrite under way). Every section of the same setting gets the driver (a
+// local one is named "(local)"); without one, the setting goes after the last section counted.
 SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& setting) {
   SavePlan plan;
   const std::vector<std::u16string> names = file.SectionNames();
@@ -87,7 +89,9 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
   if (file.exists()) {
     const std::u16string count_text = ValueOf(file, u"Settings", u"Count");
     if (std::none_of(names.begin(), names.end(),
-                     [](const std::u16string& name) { return text::EqualsNoCase(text::Trim(name), u"Settings"); }) ||
+                     [](const std::u16string& name) {
+                       return text::EqualsNoCase(text::Trim(name), u"Settings");
+                     }) ||
         !text::HoldsNumber(count_text)) {
       plan.refusal = kNotASettingsFile;
       return plan;
@@ -108,8 +112,8 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
     if (driver == setting.driver() && !renamed) continue;
     plan.entries.push_back({section, u"Driver", setting.driver()});
     if (renamed) plan.entries.push_back({section, u"SQLServer", local_name});
-    plan.changes.push_back({std::u16string(kChangeOfSetting), stored.server(), stored.instance(), driver,
-                            setting.driver(), false, section, renamed ? local_name : u""});
+    plan.changes.push_back({std::u16string(kChangeOfSetting), stored.server(), stored.instance(),
+                            driver, setting.driver(), false, section, renamed ? local_name : u""});
   }
   if (found) return plan;
   const std::int64_t j = std::max<std::int32_t>(count, 0);
@@ -120,11 +124,10 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
                   {section, u"SQLInstance", setting.instance()},
                   {section, u"Driver", setting.driver()},
                   {section, u"Protocol", setting.protocol()}};
-  plan.changes = {{std::u16string(kChangeOfSetting), server, setting.instance(), u"", setting.driver(), true,
-                   section, u""}};
+  plan.changes = {{std::u16string(kChangeOfSetting), server, setting.instance(), u"",
+                   setting.driver(), true, section, u""}};
   return plan;
 }
-
 
 int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool widen) {
   const std::u16string path = GetConnectSettingPath(ports.system);
@@ -135,7 +138,8 @@ int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool wid
   for (std::int64_t i : SectionsToRead(profiles.SectionNames(path), count)) {
     const std::u16string section = SectionName(i);
     CSQLConnectSetting setting;
-    if (setting.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) != 0) {
+    if (setting.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) !=
+        0) {
       continue;
     }
     (void)setting.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
@@ -218,9 +222,11 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   const platform::ProfileWriteResult result =
       ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
         plan = PlanSave(file, setting);
-        if (plan->refusal != 0 || plan->entries.empty()) return std::vector<platform::ProfileEntry>();
+        if (plan->refusal != 0 || plan->entries.empty())
+          return std::vector<platform::ProfileEntry>();
         BackUpOnce(ports, path);
-        if (plan->changes != recorded && RecordChanges(ports, plan->changes, false, recorded_at) == 0) {
+        if (plan->changes != recorded &&
+            RecordChanges(ports, plan->changes, false, recorded_at) == 0) {
           recorded = plan->changes;
         }
         return plan->entries;
@@ -233,14 +239,16 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   if (!plan) {
     // Not held or not read: the code of the first write the plan would have made, where the
     // file reads at all.
-    plan = PlanSave(platform::ProfileReadView(ports.profiles, path,
-                                              ports.files.GetAttributes(path) != platform::kInvalidFileAttributes,
-                                              kValueBuffer),
-                    setting);
+    plan = PlanSave(
+        platform::ProfileReadView(
+            ports.profiles, path,
+            ports.files.GetAttributes(path) != platform::kInvalidFileAttributes, kValueBuffer),
+        setting);
     if (plan->refusal != 0) return plan->refusal;
   }
-  return WriteFailureCode(result.failed_entry < plan->entries.size() ? plan->entries[result.failed_entry].key
-                                                                    : std::u16string_view(u"Count"));
+  return WriteFailureCode(result.failed_entry < plan->entries.size()
+                              ? plan->entries[result.failed_entry].key
+                              : std::u16string_view(u"Count"));
 }
 
 }  // namespace brevark::settings

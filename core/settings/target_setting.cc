@@ -57,12 +57,12 @@ int ApplyDriverToProduct(CSQLConnectSetting::tagODBCDriver kind, products::tagPr
   (void)FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings, setting);
   (void)setting.SetDriverKind(kind);
   (void)MergeSetting(app.m_settings, setting);
-  app.m_log.WriteLine(
-      setting.IsLocalServer()
-          ? text::Format(u"\t接続設定更新[(local)\t%s\t%s\t%s]",
-                         {setting.instance(), setting.driver(), setting.protocol()})
-          : text::Format(u"\t接続設定更新[%s\t%s\t%s\t%s]",
-                         {setting.server(), setting.instance(), setting.driver(), setting.protocol()}));
+  app.m_log.WriteLine(setting.IsLocalServer()
+                          ? text::Format(u"\t接続設定更新[(local)\t%s\t%s\t%s]",
+                                         {setting.instance(), setting.driver(), setting.protocol()})
+                          : text::Format(u"\t接続設定更新[%s\t%s\t%s\t%s]",
+                                         {setting.server(), setting.instance(), setting.driver(),
+                                          setting.protocol()}));
   const int result = SaveConnectSetting(app.ports(), setting);
   // What the products use is what is stored, by whoever stored it: the list follows the
   // file, and never claims an unsaved driver.

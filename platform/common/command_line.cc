@@ -51,8 +51,7 @@ std::u16string ExpandReferences(
     if (close == std::u16string_view::npos) break;
     out.append(text.substr(i, open - i));
     const std::u16string_view name = text.substr(open + 1, close - open - 1);
-    const std::optional<std::u16string> value =
-        name.empty() ? std::nullopt : lookup(name);
+    const std::optional<std::u16string> value = name.empty() ? std::nullopt : lookup(name);
     if (value) {
       out += *value;
       i = close + 1;

@@ -47,8 +47,7 @@ class Image {
       : source_(source), sections_(std::move(sections)) {}
 
   // The file offset of rva when length bytes from it lie in one section's raw data.
-  [[nodiscard]] std::optional<std::uint64_t> Offset(std::uint32_t rva,
-                                                    std::uint64_t length) const {
+  [[nodiscard]] std::optional<std::uint64_t> Offset(std::uint32_t rva, std::uint64_t length) const {
     for (const SectionHeader& s : sections_) {
       const std::uint64_t extent = std::max(s.virtual_size, s.raw_size);
       if (rva < s.virtual_address || rva - s.virtual_address >= extent) continue;

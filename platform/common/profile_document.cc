@@ -134,7 +134,7 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
   const std::u16string folded_section = text::FoldCase(section_name);
   auto found_section = sections_by_name_.find(folded_section);
   if (found_section == sections_by_name_.end()) {
-    Line* last = sections_.empty() ? (preamble_.empty() ? nullptr : &preamble_.back())
+    Line* last = sections_.empty()               ? (preamble_.empty() ? nullptr : &preamble_.back())
                  : sections_.back().body.empty() ? &sections_.back().header
                                                  : &sections_.back().body.back();
     if (last != nullptr && last->ending.empty()) last->ending = kNewLine;

@@ -20,8 +20,8 @@ namespace brevark::platform {
 enum class ProfileEncoding { kAnsi, kUtf16Le };
 
 inline constexpr int kProfileOk = 0;
-inline constexpr int kProfileHasNul = -1;       // a value ends at its NUL, as C strings do
-inline constexpr int kProfileOddLength = -2;    // a UTF-16 file with a stray last byte
+inline constexpr int kProfileHasNul = -1;         // a value ends at its NUL, as C strings do
+inline constexpr int kProfileOddLength = -2;      // a UTF-16 file with a stray last byte
 inline constexpr int kProfileOtherEncoding = -3;  // UTF-8 or big-endian UTF-16 by its mark
 
 // The most a profile file may hold: a larger one is taken as one the reader does not take,
@@ -45,7 +45,8 @@ class ProfileDocument final : public ProfileView {
   [[nodiscard]] ProfileEncoding encoding() const { return encoding_; }
   [[nodiscard]] std::optional<std::u16string_view> Find(std::u16string_view section,
                                                         std::u16string_view key) const;
-  [[nodiscard]] std::u16string Value(std::u16string_view section, std::u16string_view key) const override {
+  [[nodiscard]] std::u16string Value(std::u16string_view section,
+                                     std::u16string_view key) const override {
     return std::u16string(Find(section, key).value_or(u""));
   }
 

@@ -6,8 +6,8 @@
 
 namespace brevark::platform {
 
-ProfileWriteResult UpdateHeldProfile(
-    const std::function<std::unique_ptr<HeldProfileFile>()>& hold, const ProfilePlan& plan) {
+ProfileWriteResult UpdateHeldProfile(const std::function<std::unique_ptr<HeldProfileFile>()>& hold,
+                                     const ProfilePlan& plan) {
   std::size_t planned = 0;
   for (int attempt = 0; attempt < kProfileUpdateAttempts; ++attempt) {
     const std::unique_ptr<HeldProfileFile> held = hold();

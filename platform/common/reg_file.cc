@@ -149,7 +149,8 @@ struct PhysicalLine {
 };
 
 // Each line of text and the line ending after it (CR LF, LF, CR or none), as views.
-std::vector<std::pair<std::u16string_view, std::u16string_view>> LineViews(std::u16string_view text) {
+std::vector<std::pair<std::u16string_view, std::u16string_view>> LineViews(
+    std::u16string_view text) {
   std::vector<std::pair<std::u16string_view, std::u16string_view>> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -400,14 +401,16 @@ std::string SetRegStrings(std::string_view bytes, std::span<const RegStringWrite
       auto at = physical.begin() + static_cast<std::ptrdiff_t>(section_end) + 1;
       // A last line that ends with a continuation mark would swallow the new one.
       const std::u16string_view last = TrimView(physical[section_end].text);
-      if (!last.empty() && last.back() == u'\\') at = physical.insert(at, PhysicalLine{u"", u"\r\n"}) + 1;
+      if (!last.empty() && last.back() == u'\\')
+        at = physical.insert(at, PhysicalLine{u"", u"\r\n"}) + 1;
       physical.insert(at, PhysicalLine{assignment, u"\r\n"});
     } else {
       if (!physical.empty() && physical.back().ending.empty()) physical.back().ending = u"\r\n";
       if (!physical.empty() && !TrimView(physical.back().text).empty()) {
         physical.push_back(PhysicalLine{u"", u"\r\n"});
       }
-      physical.push_back(PhysicalLine{u"[" + std::u16string(kMachineRoot) + u"\\" + key + u"]", u"\r\n"});
+      physical.push_back(
+          PhysicalLine{u"[" + std::u16string(kMachineRoot) + u"\\" + key + u"]", u"\r\n"});
       physical.push_back(PhysicalLine{assignment, u"\r\n"});
     }
     doc.text.clear();

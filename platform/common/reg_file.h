@@ -17,8 +17,8 @@ namespace brevark::platform {
 enum class RegEncoding { kUtf16Le, kUtf8, kUtf8WithBom, kAnsi };
 
 inline constexpr int kRegFileOk = 0;
-inline constexpr int kRegFileNoHeader = -1;   // not an export: read as empty
-inline constexpr int kRegFileBadLines = -2;   // malformed lines were skipped
+inline constexpr int kRegFileNoHeader = -1;  // not an export: read as empty
+inline constexpr int kRegFileBadLines = -2;  // malformed lines were skipped
 
 struct RegText {
   std::u16string text;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::size_t kSuffixLength = 6;
 
-
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -61,12 +60,12 @@ std::mutex& ProvedFoldersMutex() {
 // root, as it may become another user, and finds the lock free whatever another thread held.
 ProvedFolders& KeptFolders() {
   static ProvedFolders folders;
-  static const int watched = ::pthread_atfork([] { ProvedFoldersMutex().lock(); },
-                                              [] { ProvedFoldersMutex().unlock(); },
-                                              [] {
-                                                KeptFolders().ForgetAll();
-                                                ProvedFoldersMutex().unlock();
-                                              });
+  static const int watched =
+      ::pthread_atfork([] { ProvedFoldersMutex().lock(); }, [] { ProvedFoldersMutex().unlock(); },
+                       [] {
+                         KeptFolders().ForgetAll();
+                         ProvedFoldersMutex().unlock();
+                       });
   (void)watched;
   return folders;
 }
@@ -75,7 +74,8 @@ ProvedFolders& KeptFolders() {
 
 bool OthersMayWrite(const struct stat& info) {
   // With an access list the group bits are its mask: no write there, no named entry writes.
-  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (info.st_uid != ::geteuid() && info.st_uid != 0);
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+         (info.st_uid != ::geteuid() && info.st_uid != 0);
 }
 
 bool OthersMayWrite(int fd) {
@@ -231,7 +231,8 @@ std::optional<std::string> ReadAll(int fd, std::optional<off_t> size, std::size_
     if (got < 0) return std::nullopt;
     if (got == 0) return bytes;
     bytes.append(chunk, static_cast<std::size_t>(got));
-    if (size && static_cast<off_t>(bytes.size()) == *size && static_cast<std::size_t>(got) < sizeof chunk) {
+    if (size && static_cast<off_t>(bytes.size()) == *size &&
+        static_cast<std::size_t>(got) < sizeof chunk) {
       return bytes;
     }
   }
@@ -333,27 +334,34 @@ int FileReplacement::Commit(std::string_view bytes) {
 }
 
 int FileReplacement::NewName(const std::string& temporary) {
-  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(),
+                  RENAME_NOREPLACE) == 0)
+    return 0;
   return errno == EEXIST ? ESTALE : errno;
 }
 
 // The new file and the name's trade places in one step, and what left the name is looked
 // at: a file another program renamed there, or wrote into, after the last look goes back,
-// and the text is planned again. So a writer that replaces the file loses nothing; one that writes into it in
-// place after the last look still may. Where the file system cannot trade, a rename.
+// and the text is planned again. So a writer that replaces the file loses nothing; one that writes
+// into it in place after the last look still may. Where the file system cannot trade, a rename.
 int FileReplacement::ExchangeWithHeld(const std::string& temporary) {
-  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_EXCHANGE) != 0) {
+  if (::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(),
+                  RENAME_EXCHANGE) != 0) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    return ::renameat(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str()) == 0 ? 0 : errno;
+    return ::renameat(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str()) == 0 ? 0
+                                                                                           : errno;
   }
   struct stat displaced {};
   struct stat held {};
-  const bool same = ::fstatat(folder_.get(), temporary.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    ::fstat(existing_.get(), &held) == 0 && displaced.st_dev == held.st_dev &&
-                    displaced.st_ino == held.st_ino && (!read_ || (::lseek(existing_.get(), 0, SEEK_SET) == 0 &&
-                                                                   ReadAll(existing_.get(), held.st_size, read_->size()) == read_));
+  const bool same =
+      ::fstatat(folder_.get(), temporary.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ::fstat(existing_.get(), &held) == 0 && displaced.st_dev == held.st_dev &&
+      displaced.st_ino == held.st_ino &&
+      (!read_ || (::lseek(existing_.get(), 0, SEEK_SET) == 0 &&
+                  ReadAll(existing_.get(), held.st_size, read_->size()) == read_));
   if (same) return 0;
-  (void)::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(), RENAME_EXCHANGE);
+  (void)::renameat2(folder_.get(), temporary.c_str(), folder_.get(), name_.c_str(),
+                    RENAME_EXCHANGE);
   return ESTALE;
 }
 
@@ -369,7 +377,8 @@ int FileReplacement::RewriteInPlace(std::string_view bytes) {
   if (static_cast<off_t>(padded.size()) < old_size) {
     // In the file's own encoding: a UTF-16 blank is a space and a zero byte.
     const bool utf16 = bytes.starts_with("\xFF\xFE");
-    while (static_cast<off_t>(padded.size()) < old_size) padded += utf16 ? std::string(" \0", 2) : " ";
+    while (static_cast<off_t>(padded.size()) < old_size)
+      padded += utf16 ? std::string(" \0", 2) : " ";
   }
   if (!WriteAllAt(existing_.get(), padded, 0) || ::fsync(existing_.get()) != 0 ||
       ::ftruncate(existing_.get(), static_cast<off_t>(bytes.size())) != 0 ||

@@ -46,8 +46,8 @@ class Descriptor {
 // failure (ELOOP for a link, EACCES for something that is neither file nor folder). The
 // folders on the way that nobody else may write are kept open and walked from the next time
 // (see proved_folders.h). opened, when given, gets the opened file's status.
-[[nodiscard]] Descriptor OpenGuarded(const std::filesystem::path& path, int flags,
-                                     mode_t mode = 0, struct stat* opened = nullptr);
+[[nodiscard]] Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode = 0,
+                                     struct stat* opened = nullptr);
 
 // After this process changed who may write a folder: the kept folders below it were proved
 // under the old rights.

@@ -7,9 +7,9 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/posix/windows_path.h"
 #include "text/codepage.h"
 #include "text/letters.h"
-#include "platform/posix/windows_path.h"
 
 namespace brevark::platform::posix {
 namespace {

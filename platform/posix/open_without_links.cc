@@ -22,7 +22,8 @@ int OpenWithoutLinks(int folder, std::span<const std::string> names, int flags, 
   // openat2 refuses the flags that open(2) ignores for a path-only descriptor.
   const int path_only = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   open_how how{};
-  how.flags = static_cast<std::uint64_t>(((flags & O_PATH) != 0 ? flags & path_only : flags) | O_NOFOLLOW);
+  how.flags =
+      static_cast<std::uint64_t>(((flags & O_PATH) != 0 ? flags & path_only : flags) | O_NOFOLLOW);
   how.mode = (flags & O_CREAT) != 0 ? mode : 0;
   how.resolve = RESOLVE_NO_SYMLINKS;
   const long fd = ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);

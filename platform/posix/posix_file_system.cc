@@ -41,8 +41,8 @@ bool WidenEveryEntry(acl_t acl) {
        which = ACL_NEXT_ENTRY) {
     acl_permset_t permissions;
     if (acl_get_permset(entry, &permissions) != 0 || acl_add_perm(permissions, ACL_READ) != 0 ||
-        acl_add_perm(permissions, ACL_WRITE) != 0 ||
-        acl_add_perm(permissions, ACL_EXECUTE) != 0 || acl_set_permset(entry, permissions) != 0) {
+        acl_add_perm(permissions, ACL_WRITE) != 0 || acl_add_perm(permissions, ACL_EXECUTE) != 0 ||
+        acl_set_permset(entry, permissions) != 0) {
       return false;
     }
   }
@@ -130,7 +130,8 @@ bool PosixFileSystem::MakePrivateFolder(std::u16string_view path, std::uint32_t*
     if (!parent.valid()) return errno;
     const char* name = host.filename().c_str();
     if (::mkdirat(parent.get(), name, 0700) != 0 && errno != EEXIST) return errno;
-    const Descriptor folder(::openat(parent.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor folder(
+        ::openat(parent.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     return folder.valid() ? TakePrivately(folder.get()) : errno;
   };
   const int result = take();
@@ -145,7 +146,8 @@ bool PosixFileSystem::IsPrivate(std::u16string_view path) {
   if (host.empty() || !host.has_filename()) return false;
   const Descriptor parent = OpenGuarded(host.parent_path(), O_PATH | O_DIRECTORY);
   struct stat info {};
-  if (!parent.valid() || ::fstatat(parent.get(), host.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!parent.valid() ||
+      ::fstatat(parent.get(), host.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   return (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && !OthersMayWrite(info);

@@ -17,7 +17,8 @@ bool PosixLogAppender::AppendExclusive(std::u16string_view file, std::string_vie
   const Descriptor fd = OpenGuarded(host, O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (!fd.valid()) return false;
   bool written = false;
-  for (int waited = 0; !(written = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) && waited < kLogWaitMilliseconds;
+  for (int waited = 0;
+       !(written = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) && waited < kLogWaitMilliseconds;
        waited += 10) {
     ::usleep(10'000);
   }

@@ -33,7 +33,8 @@ bool PosixOdbc::GetInstalledDrivers(std::vector<char16_t>& buffer, std::uint16_t
   std::error_code ec;
   if (delivered < 0 && std::filesystem::exists(installer_file_, ec)) return false;
   if (delivered < 0) bytes.assign(bytes.size(), '\0');  // no file yet: no drivers yet
-  if (delivered >= 0 && static_cast<std::size_t>(delivered) >= bytes.size() - 2) {  // cut: ask for more room
+  if (delivered >= 0 &&
+      static_cast<std::size_t>(delivered) >= bytes.size() - 2) {  // cut: ask for more room
     *length = static_cast<std::uint16_t>(buffer.size());
     return true;
   }

@@ -44,8 +44,7 @@ std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
   return document;
 }
 
-std::u16string PosixProfileFiles::GetString(std::u16string_view section,
-                                            std::u16string_view key,
+std::u16string PosixProfileFiles::GetString(std::u16string_view section, std::u16string_view key,
                                             std::u16string_view fallback, std::size_t size,
                                             std::u16string_view file) {
   if (size == 0) return {};

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/profile_document.h"
 #include "platform/posix/file_signature.h"
 #include "platform/posix/machine.h"
-#include "platform/common/profile_document.h"
 #include "platform/profile_files.h"
 
 namespace brevark::platform::posix {

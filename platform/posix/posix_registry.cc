@@ -3,11 +3,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/common/reg_file.h"
+#include "platform/posix/file_io.h"
+#include "platform/windows_errors.h"
 #include "text/codepage.h"
 #include "text/letters.h"
-#include "platform/posix/file_io.h"
-#include "platform/common/reg_file.h"
-#include "platform/windows_errors.h"
 
 namespace brevark::platform::posix {
 
@@ -36,9 +36,9 @@ void PosixRegistry::Refresh() {
     return;
   }
   if (parsed.status == kRegFileBadLines && !reported_) {
-    std::cerr << "brevark: the registry file " << file_.string() << " has "
-              << parsed.bad_line_count << " malformed line(s), the first at line "
-              << parsed.first_bad_line << "; they are skipped\n";
+    std::cerr << "brevark: the registry file " << file_.string() << " has " << parsed.bad_line_count
+              << " malformed line(s), the first at line " << parsed.first_bad_line
+              << "; they are skipped\n";
     reported_ = true;
   }
   tree_ = std::make_shared<RegistryTree>(std::move(parsed.tree));
@@ -59,8 +59,8 @@ std::uint32_t PosixRegistry::OpenKey(std::u16string_view path, RegistryKey* key)
   return kErrorSuccess;
 }
 
-std::uint32_t PosixRegistry::EnumKey(RegistryKey key, std::uint32_t index,
-                                     std::uint32_t capacity, std::u16string* name) {
+std::uint32_t PosixRegistry::EnumKey(RegistryKey key, std::uint32_t index, std::uint32_t capacity,
+                                     std::u16string* name) {
   const OpenedKey* opened = Lookup(key);
   if (opened == nullptr || name == nullptr) return kErrorInvalidHandle;
   const auto& children = opened->tree->node(opened->node).children;
@@ -86,8 +86,7 @@ std::uint32_t PosixRegistry::QueryValue(RegistryKey key, std::u16string_view nam
   return kErrorFileNotFound;
 }
 
-std::uint32_t PosixRegistry::EnumValue(RegistryKey key, std::uint32_t index,
-                                       RegistryValue* value) {
+std::uint32_t PosixRegistry::EnumValue(RegistryKey key, std::uint32_t index, RegistryValue* value) {
   const OpenedKey* opened = Lookup(key);
   if (opened == nullptr || value == nullptr) return kErrorInvalidHandle;
   const auto& values = opened->tree->node(opened->node).values;

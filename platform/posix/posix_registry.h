@@ -7,8 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/posix/file_signature.h"
 #include "platform/common/registry_tree.h"
+#include "platform/posix/file_signature.h"
 #include "platform/registry.h"
 
 namespace brevark::platform::posix {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "text/codepage.h"
-#include "text/letters.h"
 #include "platform/common/command_line.h"
 #include "platform/common/profile_document.h"
+#include "text/codepage.h"
+#include "text/letters.h"
 
 extern char** environ;
 
@@ -141,11 +141,12 @@ ShellResult PosixShell::Execute(std::u16string_view verb, std::u16string_view fi
   if (elevate && elevation_declined_) return {};
   const std::u16string expanded = Expand(file);
   // The command interpreter takes its parameters as one text, as cmd.exe does.
-  const bool interpreter = text::EqualsNoCase(expanded, u"cmd.exe") ||
-                           (expanded.size() > 8 &&
-                            text::EqualsNoCase(std::u16string_view(expanded).substr(expanded.size() - 8),
-                                               u"\\cmd.exe"));
-  const std::filesystem::path host = interpreter ? CommandInterpreter() : machine_.HostPath(expanded);
+  const bool interpreter =
+      text::EqualsNoCase(expanded, u"cmd.exe") ||
+      (expanded.size() > 8 &&
+       text::EqualsNoCase(std::u16string_view(expanded).substr(expanded.size() - 8), u"\\cmd.exe"));
+  const std::filesystem::path host =
+      interpreter ? CommandInterpreter() : machine_.HostPath(expanded);
   if (host.empty() || ::access(host.c_str(), F_OK) != 0) return {};
   // The interpreter starts in its own folder, the stand-in of the system folder, which the
   // machine directory does not hold.
@@ -160,7 +161,8 @@ ShellResult PosixShell::Execute(std::u16string_view verb, std::u16string_view fi
   }
   if (!IsExecutableFile(host)) {
     const std::filesystem::path opener = OpenerFor(host);
-    if (opener.empty()) return elevate ? ShellResult{} : ShellResult{OpenWithDesktop(host), nullptr};
+    if (opener.empty())
+      return elevate ? ShellResult{} : ShellResult{OpenWithDesktop(host), nullptr};
     args.push_back(opener.string());
   }
   args.push_back(host.string());

@@ -18,8 +18,7 @@ class PosixShell final : public Shell {
   PosixShell(const Machine& machine, PosixSystemFacts& system);
 
   ShellResult Execute(std::u16string_view verb, std::u16string_view file,
-                      std::u16string_view parameters,
-                      std::u16string_view working_folder) override;
+                      std::u16string_view parameters, std::u16string_view working_folder) override;
 
  private:
   [[nodiscard]] std::u16string Expand(std::u16string_view text) const;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/posix/file_io.h"
 #include "text/codepage.h"
 #include "text/letters.h"
-#include "platform/posix/file_io.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -67,7 +67,9 @@ bool PosixSystemFacts::Is64BitWindows() {
 
 // The machine directory's [System] WindowsVersion; a machine that states none is of an
 // unknown Windows.
-std::u16string PosixSystemFacts::WindowsVersion() { return Stated(u"WindowsVersion").value_or(u""); }
+std::u16string PosixSystemFacts::WindowsVersion() {
+  return Stated(u"WindowsVersion").value_or(u"");
+}
 
 std::u16string PosixSystemFacts::ProgramPath() {
   std::error_code ec;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/machine.h"
 #include "platform/common/profile_document.h"
+#include "platform/posix/machine.h"
 #include "platform/system_facts.h"
 
 namespace brevark::platform::posix {

@@ -31,7 +31,8 @@ bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return false;
   if (offset < block_offset_ || offset + out.size() > block_offset_ + block_.size()) {
     constexpr std::uint64_t kBlock = 4096;
-    block_.resize(static_cast<std::size_t>(std::min(std::max<std::uint64_t>(out.size(), kBlock), size_ - offset)));
+    block_.resize(static_cast<std::size_t>(
+        std::min(std::max<std::uint64_t>(out.size(), kBlock), size_ - offset)));
     block_offset_ = offset;
     std::size_t done = 0;
     while (done < block_.size()) {
@@ -45,7 +46,8 @@ bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
     block_.resize(done);  // a file cut short since it was opened
     if (done < out.size()) return false;
   }
-  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(offset - block_offset_), out.size(), out.begin());
+  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(offset - block_offset_), out.size(),
+              out.begin());
   return true;
 }
 
@@ -59,8 +61,10 @@ PosixVersionResources::PosixVersionResources(const Machine& machine,
     program_ = std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
   }
   program_version_.has_fixed_info = true;
-  program_version_.file_version_ms = static_cast<std::uint32_t>(version.major) << 16 | version.minor;
-  program_version_.file_version_ls = static_cast<std::uint32_t>(version.build) << 16 | version.revision;
+  program_version_.file_version_ms =
+      static_cast<std::uint32_t>(version.major) << 16 | version.minor;
+  program_version_.file_version_ls =
+      static_cast<std::uint32_t>(version.build) << 16 | version.revision;
   program_version_.product_version_ms = program_version_.file_version_ms;
   program_version_.product_version_ls = program_version_.file_version_ls;
   program_version_.translations = {{0x0411, 0x04B0}};

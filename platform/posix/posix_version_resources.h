@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/machine.h"
 #include "platform/common/pe_version_reader.h"
+#include "platform/posix/machine.h"
 #include "platform/version_resources.h"
 
 namespace brevark::platform::posix {

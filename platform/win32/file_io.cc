@@ -29,7 +29,8 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (::WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0 || written == 0) return false;
+    if (::WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0 || written == 0)
+      return false;
     bytes.remove_prefix(written);
   }
   return true;
@@ -58,7 +59,8 @@ DWORD WriteNewFile(std::u16string_view path, std::string_view bytes) {
   std::wstring temporary;
   Handle file;
   for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-    temporary = target.substr(0, backslash + 1) + L"." + target.substr(backslash + 1) + L"." + RandomSuffix();
+    temporary = target.substr(0, backslash + 1) + L"." + target.substr(backslash + 1) + L"." +
+                RandomSuffix();
     file = Handle(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
@@ -77,7 +79,8 @@ DWORD WriteNewFile(std::u16string_view path, std::string_view bytes) {
 std::optional<std::string> ReadFromStart(HANDLE file, std::size_t limit) {
   LARGE_INTEGER size{};
   const LARGE_INTEGER start{};
-  if (::GetFileSizeEx(file, &size) == 0 || ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) {
+  if (::GetFileSizeEx(file, &size) == 0 ||
+      ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) {
     return std::nullopt;
   }
   std::string bytes;
@@ -95,8 +98,8 @@ std::optional<std::string> ReadFromStart(HANDLE file, std::size_t limit) {
 }
 
 std::optional<std::string> ReadWholeFile(std::u16string_view path, std::size_t limit) {
-  const Handle file = OpenPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    OPEN_EXISTING);
+  const Handle file =
+      OpenPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (!file.valid()) return std::nullopt;
   return ReadFromStart(file.get(), limit);
 }

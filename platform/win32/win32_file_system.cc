@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+
 #include <aclapi.h>
 #include <io.h>
 
@@ -44,7 +45,8 @@ bool GrantsEveryoneAll(PACL acl, PSID everyone) {
     const auto* header = static_cast<ACE_HEADER*>(entry);
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-    const bool all = (allowed->Mask & GENERIC_ALL) != 0 || (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
+    const bool all =
+        (allowed->Mask & GENERIC_ALL) != 0 || (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
     if (all && (header->AceFlags & kInheritedByAll) == kInheritedByAll &&
         ::EqualSid(const_cast<DWORD*>(&allowed->SidStart), everyone) != 0) {
       return true;
@@ -63,18 +65,22 @@ class TrustedSids {
     DWORD size = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     user_.resize(size);
-    const bool read = size > 0 && ::GetTokenInformation(token, TokenUser, user_.data(), size, &size) != 0;
+    const bool read =
+        size > 0 && ::GetTokenInformation(token, TokenUser, user_.data(), size, &size) != 0;
     ::CloseHandle(token);
     DWORD admins_size = sizeof admins_, system_size = sizeof system_;
-    valid_ = read && ::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &admins_size) != 0 &&
-             ::CreateWellKnownSid(WinLocalSystemSid, nullptr, system_, &system_size) != 0;
+    valid_ =
+        read &&
+        ::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &admins_size) != 0 &&
+        ::CreateWellKnownSid(WinLocalSystemSid, nullptr, system_, &system_size) != 0;
   }
   [[nodiscard]] bool valid() const { return valid_; }
   [[nodiscard]] PSID user() { return reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid; }
   [[nodiscard]] PSID admins() { return admins_; }
   [[nodiscard]] PSID system() { return system_; }
   [[nodiscard]] bool Holds(PSID sid) {
-    return ::EqualSid(sid, user()) != 0 || ::EqualSid(sid, admins_) != 0 || ::EqualSid(sid, system_) != 0;
+    return ::EqualSid(sid, user()) != 0 || ::EqualSid(sid, admins_) != 0 ||
+           ::EqualSid(sid, system_) != 0;
   }
 
  private:
@@ -87,12 +93,14 @@ class TrustedSids {
 bool IsCreatorOwner(PSID sid) {
   BYTE creator[SECURITY_MAX_SID_SIZE];
   DWORD size = sizeof creator;
-  return ::CreateWellKnownSid(WinCreatorOwnerSid, nullptr, creator, &size) != 0 && ::EqualSid(sid, creator) != 0;
+  return ::CreateWellKnownSid(WinCreatorOwnerSid, nullptr, creator, &size) != 0 &&
+         ::EqualSid(sid, creator) != 0;
 }
 
 bool IsFolderOrFile(const std::wstring& path, bool folder_only) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
          (!folder_only || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
@@ -102,8 +110,9 @@ bool OnlyTrustedMay(ACCESS_MASK rights, const std::wstring& path, TrustedSids& t
   PSID owner = nullptr;
   PACL list = nullptr;
   LocalMemory descriptor;
-  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &list, nullptr, descriptor.descriptor()) != ERROR_SUCCESS ||
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &list, nullptr, descriptor.descriptor()) != ERROR_SUCCESS ||
       owner == nullptr || !trusted.Holds(owner) || list == nullptr) {
     return false;  // no list at all grants everyone everything
   }
@@ -120,9 +129,10 @@ bool OnlyTrustedMay(ACCESS_MASK rights, const std::wstring& path, TrustedSids& t
 
 // Deleting inside the folder, deleting or taking what is made inside, changing who may: the
 // rights that let someone remove or rename another's entry.
-constexpr ACCESS_MASK kMoveRights = FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
-constexpr ACCESS_MASK kWriteRights =
-    kMoveRights | FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | GENERIC_WRITE;
+constexpr ACCESS_MASK kMoveRights =
+    FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+constexpr ACCESS_MASK kWriteRights = kMoveRights | FILE_WRITE_DATA | FILE_APPEND_DATA |
+                                     FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | GENERIC_WRITE;
 
 bool OnlyTrustedMayWrite(const std::wstring& path, TrustedSids& trusted) {
   return OnlyTrustedMay(kWriteRights, path, trusted);
@@ -143,7 +153,8 @@ DWORD TakePrivately(const std::wstring& path) {
     grants[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
   }
   LocalMemory list;
-  if (const DWORD status = ::SetEntriesInAclW(3, grants, nullptr, list.acl()); status != ERROR_SUCCESS) {
+  if (const DWORD status = ::SetEntriesInAclW(3, grants, nullptr, list.acl());
+      status != ERROR_SUCCESS) {
     return status;
   }
   SECURITY_DESCRIPTOR descriptor{};
@@ -153,14 +164,16 @@ DWORD TakePrivately(const std::wstring& path) {
     return ::GetLastError();
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-  if (::CreateDirectoryW(path.c_str(), &attributes) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (::CreateDirectoryW(path.c_str(), &attributes) == 0 &&
+      ::GetLastError() != ERROR_ALREADY_EXISTS) {
     return ::GetLastError();
   }
   if (!IsFolderOrFile(path, true)) return ERROR_ACCESS_DENIED;
   PSID owner = nullptr;
   LocalMemory owner_descriptor;
-  if (const DWORD status = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                                                   nullptr, nullptr, nullptr, owner_descriptor.descriptor());
+  if (const DWORD status =
+          ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                  nullptr, nullptr, nullptr, owner_descriptor.descriptor());
       status != ERROR_SUCCESS) {
     return status;
   }
@@ -168,9 +181,10 @@ DWORD TakePrivately(const std::wstring& path) {
   // Only a folder that is not private yet gets the list: Wine, which maps access lists onto
   // mode bits, opens a folder just made with the list to everybody when it is set again.
   if (OnlyTrustedMayWrite(path, trusted)) return ERROR_SUCCESS;
-  if (const DWORD status = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                                   nullptr, nullptr, *list.acl(), nullptr);
+  if (const DWORD status =
+          ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, *list.acl(), nullptr);
       status != ERROR_SUCCESS) {
     return status;
   }
@@ -201,10 +215,12 @@ bool Win32FileSystem::CreateFolder(std::u16string_view path, std::uint32_t* erro
 
 VolumeAccessLists Win32FileSystem::GetVolumeAccessLists(std::u16string_view root) {
   DWORD flags = 0;
-  if (::GetVolumeInformationW(Wide(root).c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) == 0) {
+  if (::GetVolumeInformationW(Wide(root).c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                              0) == 0) {
     return VolumeAccessLists::kUnknown;
   }
-  return (flags & FILE_PERSISTENT_ACLS) != 0 ? VolumeAccessLists::kPersistent : VolumeAccessLists::kNone;
+  return (flags & FILE_PERSISTENT_ACLS) != 0 ? VolumeAccessLists::kPersistent
+                                             : VolumeAccessLists::kNone;
 }
 
 bool Win32FileSystem::CopyNewFile(std::u16string_view from, std::u16string_view to) {
@@ -233,7 +249,8 @@ bool Win32FileSystem::IsPrivate(std::u16string_view path) {
 bool Win32FileSystem::KeepsEntriesFromOthers(std::u16string_view folder) {
   const std::wstring wide = Wide(folder);
   TrustedSids trusted;
-  return trusted.valid() && IsFolderOrFile(wide, true) && OnlyTrustedMay(kMoveRights, wide, trusted);
+  return trusted.valid() && IsFolderOrFile(wide, true) &&
+         OnlyTrustedMay(kMoveRights, wide, trusted);
 }
 
 AccessGrantResult Win32FileSystem::GrantEveryoneFullControl(std::u16string_view folder) {
@@ -263,8 +280,9 @@ AccessGrantResult Win32FileSystem::GrantEveryoneFullControl(std::u16string_view 
   LocalMemory widened;
   status = ::SetEntriesInAclW(1, &grant, dacl, widened.acl());
   if (status != ERROR_SUCCESS) return {-243, status};
-  status = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                   DACL_SECURITY_INFORMATION, nullptr, nullptr, *widened.acl(), nullptr);
+  status =
+      ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION, nullptr, nullptr, *widened.acl(), nullptr);
   if (status != ERROR_SUCCESS) return {-244, status};
   return {0, ERROR_SUCCESS};
 }

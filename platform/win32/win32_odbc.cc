@@ -13,8 +13,8 @@ GetInstalledDriversFunction InstalledDriversFunction() {
     const HMODULE installer = ::LoadLibraryW(L"odbccp32.dll");
     return installer == nullptr
                ? nullptr
-               : reinterpret_cast<GetInstalledDriversFunction>(
-                     reinterpret_cast<void*>(::GetProcAddress(installer, "SQLGetInstalledDriversW")));
+               : reinterpret_cast<GetInstalledDriversFunction>(reinterpret_cast<void*>(
+                     ::GetProcAddress(installer, "SQLGetInstalledDriversW")));
   }();
   return function;
 }
@@ -25,7 +25,8 @@ bool Win32Odbc::GetInstalledDrivers(std::vector<char16_t>& buffer, std::uint16_t
   const GetInstalledDriversFunction function = InstalledDriversFunction();
   if (function == nullptr) return false;
   WORD delivered = 0;
-  if (function(reinterpret_cast<LPWSTR>(buffer.data()), static_cast<WORD>(buffer.size()), &delivered) == 0) {
+  if (function(reinterpret_cast<LPWSTR>(buffer.data()), static_cast<WORD>(buffer.size()),
+               &delivered) == 0) {
     return false;
   }
   *length = delivered;

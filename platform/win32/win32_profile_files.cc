@@ -5,8 +5,8 @@
 #include "platform/common/profile_update.h"
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
-#include "text/wide_nls.h"
 #include "platform/windows_errors.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
 
@@ -17,7 +17,8 @@ std::uint64_t Join(DWORD high, DWORD low) { return static_cast<std::uint64_t>(hi
 
 }  // namespace
 
-std::optional<Win32ProfileFiles::Signature> Win32ProfileFiles::SignatureOf(std::u16string_view file) {
+std::optional<Win32ProfileFiles::Signature> Win32ProfileFiles::SignatureOf(
+    std::u16string_view file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (::GetFileAttributesExW(Wide(file).c_str(), GetFileExInfoStandard, &data) == 0) {
     return std::nullopt;
@@ -34,7 +35,8 @@ std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_vi
     cache_.erase(key);
     return nullptr;
   }
-  if (const auto found = cache_.find(key); found != cache_.end() && found->second.signature == *signature) {
+  if (const auto found = cache_.find(key);
+      found != cache_.end() && found->second.signature == *signature) {
     return found->second.document;
   }
   const std::optional<std::string> bytes = ReadWholeFile(file, kMaxProfileBytes);

@@ -41,8 +41,8 @@ std::uint32_t Win32Registry::QueryValue(RegistryKey key, std::u16string_view nam
                                         std::uint32_t size) {
   const std::wstring value_name = Wide(name);
   DWORD needed = 0;
-  LSTATUS status = ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, nullptr,
-                                      &needed);
+  LSTATUS status =
+      ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, nullptr, &needed);
   if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
   if (needed > size) return ERROR_MORE_DATA;
   // Read into a copy first, so that a value that grew in between leaves the buffer as it was.
@@ -58,8 +58,9 @@ std::uint32_t Win32Registry::QueryValue(RegistryKey key, std::u16string_view nam
 std::uint32_t Win32Registry::EnumValue(RegistryKey key, std::uint32_t index, RegistryValue* value) {
   DWORD name_length = 0;
   DWORD data_length = 0;
-  LSTATUS status = ::RegQueryInfoKeyW(Handle(key), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, &name_length, &data_length, nullptr, nullptr);
+  LSTATUS status =
+      ::RegQueryInfoKeyW(Handle(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         &name_length, &data_length, nullptr, nullptr);
   if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
   std::vector<wchar_t> name(name_length + 2, L'\0');
   std::vector<BYTE> data(data_length + 2, 0);

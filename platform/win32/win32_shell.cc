@@ -1,6 +1,7 @@
 #include "platform/win32/win32_shell.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "platform/win32/handle.h"
@@ -40,7 +41,8 @@ std::wstring Expanded(std::u16string_view text) {
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() &&
-         ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(prefix.size()),
+         ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(text.data()),
+                                static_cast<int>(prefix.size()),
                                 reinterpret_cast<const wchar_t*>(prefix.data()),
                                 static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
@@ -65,7 +67,8 @@ bool IsRegCommand(std::u16string_view command) {
 #ifdef _WIN64
 bool IsCommandInterpreter(std::u16string_view file) {
   const std::size_t slash = file.find_last_of(u"\\/");
-  const std::u16string_view name = slash == std::u16string_view::npos ? file : file.substr(slash + 1);
+  const std::u16string_view name =
+      slash == std::u16string_view::npos ? file : file.substr(slash + 1);
   return name.size() == 7 && StartsWithNoCase(name, u"cmd.exe");
 }
 #endif
@@ -98,14 +101,16 @@ HANDLE ProcessHandleOf(const StartedProcess& process) {
 }
 
 ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view file,
-                                std::u16string_view parameters, std::u16string_view working_folder) {
+                                std::u16string_view parameters,
+                                std::u16string_view working_folder) {
   const std::wstring verb_text = Wide(verb);
   const std::wstring file_text = Expanded(file);
 #ifdef _WIN64
   // A 32-bit program's cmd.exe is the 32-bit one, whose reg.exe writes the 32-bit view that
   // the products read; this process's cmd.exe is 64-bit and must be told.
   const std::wstring parameter_text =
-      Wide(IsCommandInterpreter(file) ? ForThe32BitRegistryView(parameters) : std::u16string(parameters));
+      Wide(IsCommandInterpreter(file) ? ForThe32BitRegistryView(parameters)
+                                      : std::u16string(parameters));
 #else
   const std::wstring parameter_text = Wide(parameters);
 #endif
@@ -115,7 +120,8 @@ ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view fi
   // The request's own flags (the process handle kept, environment references expanded by
   // the shell), and two more: no error box of the shell's, which an unattended run would
   // wait on for ever, and the request finished before a console tool that made it ends.
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.fMask =
+      SEE_MASK_NOCLOSEPROCESS | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
   info.lpVerb = verb_text.c_str();
   info.lpFile = file_text.c_str();
   info.lpParameters = parameter_text.empty() ? nullptr : parameter_text.c_str();

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_system_facts.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <string>
@@ -42,8 +43,8 @@ bool Win32SystemFacts::Is64BitWindows() {
   return true;
 #else
   using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto function = reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
+  const auto function = reinterpret_cast<IsWow64ProcessFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
   BOOL wow64 = FALSE;
   return function != nullptr && function(::GetCurrentProcess(), &wow64) != 0 && wow64 != FALSE;
 #endif
@@ -53,19 +54,21 @@ bool Win32SystemFacts::Is64BitWindows() {
 // truth.
 std::u16string Win32SystemFacts::WindowsVersion() {
   using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-  const auto function = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"ntdll"), "RtlGetVersion")));
+  const auto function = reinterpret_cast<RtlGetVersionFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll"), "RtlGetVersion")));
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   if (function == nullptr || function(&version) != 0) return {};
-  return FromWide(std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion) +
-                  L"." + std::to_wstring(version.dwBuildNumber));
+  return FromWide(std::to_wstring(version.dwMajorVersion) + L"." +
+                  std::to_wstring(version.dwMinorVersion) + L"." +
+                  std::to_wstring(version.dwBuildNumber));
 }
 
 std::u16string Win32SystemFacts::ProgramPath() {
   std::vector<wchar_t> buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
     if (length < buffer.size()) return FromWide(std::wstring_view(buffer.data(), length));
     buffer.resize(buffer.size() * 2);
@@ -80,7 +83,8 @@ LocalTime Win32SystemFacts::Now() {
 
 std::u16string Win32SystemFacts::CommonAppDataFolder() {
   wchar_t buffer[MAX_PATH + 1] = {};
-  if (::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_DEFAULT, buffer) != S_OK) {
+  if (::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_DEFAULT, buffer) !=
+      S_OK) {
     return {};
   }
   std::u16string folder = FromWide(buffer);

@@ -29,9 +29,9 @@ int Win32VersionResources::Read(std::u16string_view path, VersionResource* out) 
   if (ParseVersionBlock(block, &resource) != 0) return kVersionUnreadable;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  resource.has_fixed_info = ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed),
-                                             &length) != 0 &&
-                            fixed != nullptr && length >= sizeof(VS_FIXEDFILEINFO);
+  resource.has_fixed_info =
+      ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) != 0 &&
+      fixed != nullptr && length >= sizeof(VS_FIXEDFILEINFO);
   if (resource.has_fixed_info) {
     resource.file_version_ms = fixed->dwFileVersionMS;
     resource.file_version_ls = fixed->dwFileVersionLS;

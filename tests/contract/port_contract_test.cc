@@ -13,7 +13,9 @@ namespace {
 
 class PortContract : public ::testing::Test {
  protected:
-  std::u16string In(std::u16string_view name) { return fixture_->Folder() + u"\\" + std::u16string(name); }
+  std::u16string In(std::u16string_view name) {
+    return fixture_->Folder() + u"\\" + std::u16string(name);
+  }
 
   std::unique_ptr<PortFixture> fixture_ = MakePortFixture();
   platform::Ports ports_ = fixture_->ports();
@@ -21,7 +23,8 @@ class PortContract : public ::testing::Test {
 
 TEST_F(PortContract, ProfileFilesReadWithTheWindowsRules) {
   const std::u16string file = In(u"Setting.ini");
-  fixture_->WriteFile(file, "[Settings]\r\nCount = \" 3 \"\r\nLong=" + std::string(300, 'x') + "\r\n");
+  fixture_->WriteFile(file,
+                      "[Settings]\r\nCount = \" 3 \"\r\nLong=" + std::string(300, 'x') + "\r\n");
   auto& profiles = ports_.profiles;
   EXPECT_EQ(profiles.GetString(u"SETTINGS", u"count", u"0", 260, file), u" 3 ");
   EXPECT_EQ(profiles.GetString(u"Settings", u"Long", u"", 260, file), std::u16string(259, u'x'));
@@ -36,8 +39,9 @@ TEST_F(PortContract, ProfileFilesWriteEverythingInOneReplacementKeepingOtherLine
   const platform::ProfileEntry entries[] = {{u"Settings", u"Count", u"1"},
                                             {u"Setting_0", u"SQLServer", u"(local)"}};
   ASSERT_TRUE(ports_.profiles.WriteStrings(file, entries).written);
-  EXPECT_EQ(fixture_->ReadFile(file),
-            "; Linkwright's own line\r\n[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=(local)\r\n");
+  EXPECT_EQ(
+      fixture_->ReadFile(file),
+      "; Linkwright's own line\r\n[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=(local)\r\n");
   EXPECT_EQ(ports_.profiles.GetString(u"Setting_0", u"SQLServer", u"", 260, file), u"(local)");
 
   const std::u16string created = In(u"New.ini");
@@ -64,10 +68,13 @@ TEST_F(PortContract, AProfileFileInAnEncodingItDoesNotTakeOrTooLargeIsNeitherRea
   const std::pair<const char*, std::string> cases[] = {
       {"UTF-16LE with an odd last byte", Utf16LeBytes(u"[S]\r\nk=1\r\n", true) + "x"},
       {"UTF-8 with its mark before a comment", "\xEF\xBB\xBF; comment\r\n[S]\r\nk=1\r\n"},
-      {"UTF-16BE", [] {
-        constexpr char kBigEndian[] = "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0" "1";
-        return std::string(kBigEndian, sizeof kBigEndian - 1);
-      }()},
+      {"UTF-16BE",
+       [] {
+         constexpr char kBigEndian[] =
+             "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0"
+             "1";
+         return std::string(kBigEndian, sizeof kBigEndian - 1);
+       }()},
       {"above 16 MB", large},
   };
   const platform::ProfileEntry entry{u"S", u"k", u"2"};
@@ -188,7 +195,8 @@ TEST_F(PortContract, TheRegistryReadsTextValuesAndSaysWhatDoesNotFit) {
   EXPECT_EQ(ports_.registry.QueryValue(key, u"InstalledVersion", small, sizeof small),
             platform::kErrorMoreData);
   EXPECT_EQ(small[0], u'#');  // left as it was
-  EXPECT_EQ(ports_.registry.QueryValue(key, u"None", buffer, sizeof buffer), platform::kErrorFileNotFound);
+  EXPECT_EQ(ports_.registry.QueryValue(key, u"None", buffer, sizeof buffer),
+            platform::kErrorFileNotFound);
   platform::RegistryValue value;
   EXPECT_EQ(ports_.registry.EnumValue(key, 0, &value), 0u);
   EXPECT_EQ(value.name, u"InstalledVersion");

@@ -1,10 +1,10 @@
 #include <sys/stat.h>
 
-#include "text/codepage.h"
-#include "platform/posix/posix_platform.h"
 #include "platform/common/reg_file.h"
+#include "platform/posix/posix_platform.h"
 #include "tests/contract/port_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <random>
 #include <sstream>
 
-#include "text/wide_nls.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/contract/port_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/wide_nls.h"
 
 namespace brevark::testing {
 namespace {
@@ -43,14 +43,16 @@ class Win32PortFixture final : public PortFixture {
       throw std::runtime_error("cannot make the test key");
     }
     const std::wstring value = Wide(text);
-    ::RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    ::RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     ::RegCloseKey(key);
   }
   // The build's path on the host, seen through Wine's drive Z:.
   std::u16string ProgramWithVersion() override {
     std::u16string path = u"Z:";
-    for (char c : std::string_view(BREVARK_REPORT_PROGRAM)) path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
+    for (char c : std::string_view(BREVARK_REPORT_PROGRAM))
+      path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
     return path;
   }
 

@@ -5,8 +5,8 @@
 #include "core/app/library_level.h"
 #include "core/products/fixed_text.h"
 #include "tests/fakes/fake_window.h"
-#include "text/codepage.h"
 #include "tests/support/run_machine.h"
+#include "text/codepage.h"
 
 namespace brevark::app {
 namespace {
@@ -28,26 +28,46 @@ TEST(IsFixedByVersion, FollowsTheFixTable) {
     bool fixed;
   };
   const Case cases[] = {
-      {u"Aurelle Kestrin 会計", 4, 11, false}, {u"Aurelle Kestrin 会計", 4, 12, true},
-      {u"Aurelle 会計", 4, 10, true},          {u"Aurelle 会計", 4, 9, false},
-      {u"Aurelle Kestrin", 3, 100, false},     {u"Aurelle", 3, 100, true},
-      {u"Aurelle", 3, 239, false},             {u"Aurelle", 3, 240, true},
-      {u"販売 Aurelle", 4, 50, false},          {u"aurelle", 4, 50, false},
-      {u"Belmora", 3, 139, false},             {u"Belmora", 3, 140, true},
-      {u"Belmora", 3, 199, true},              {u"Belmora", 3, 200, false},
-      {u"Belmora", 3, 239, false},             {u"Belmora", 3, 240, true},
-      {u"Belmora", 3, 499, true},              {u"Belmora", 3, 500, false},
-      {u"Belmora", 3, 540, true},              {u"Fenwold", 3, 33, false},
-      {u"Fenwold", 3, 34, true},               {u"Fenwold", 3, 39, true},
-      {u"Fenwold", 3, 40, false},              {u"Fenwold", 3, 66, false},
-      {u"Fenwold", 3, 67, true},               {u"Galvane", 3, 500, false},
-      {u"Galvane", 4, 22, false},              {u"Galvane", 4, 23, true},
-      {u"Harnel", 4, 3, true},                 {u"Harnel", 3, 60, false},
-      {u"Harnel", 3, 61, true},                {u"Istrane", 3, 40, true},
-      {u"Jorvale", 4, 13, false},              {u"Jorvale", 3, 53, true},
-      {u"Castrel", 4, 12, true},               {u"Dovanne", 3, 200, false},
-      {u"Elvaris", 4, 8, true},                {u"Elvaris", 5, 99, false},
-      {u"Elvaris", 2, 99, false},              {u"Other", 4, 99, false},
+      {u"Aurelle Kestrin 会計", 4, 11, false},
+      {u"Aurelle Kestrin 会計", 4, 12, true},
+      {u"Aurelle 会計", 4, 10, true},
+      {u"Aurelle 会計", 4, 9, false},
+      {u"Aurelle Kestrin", 3, 100, false},
+      {u"Aurelle", 3, 100, true},
+      {u"Aurelle", 3, 239, false},
+      {u"Aurelle", 3, 240, true},
+      {u"販売 Aurelle", 4, 50, false},
+      {u"aurelle", 4, 50, false},
+      {u"Belmora", 3, 139, false},
+      {u"Belmora", 3, 140, true},
+      {u"Belmora", 3, 199, true},
+      {u"Belmora", 3, 200, false},
+      {u"Belmora", 3, 239, false},
+      {u"Belmora", 3, 240, true},
+      {u"Belmora", 3, 499, true},
+      {u"Belmora", 3, 500, false},
+      {u"Belmora", 3, 540, true},
+      {u"Fenwold", 3, 33, false},
+      {u"Fenwold", 3, 34, true},
+      {u"Fenwold", 3, 39, true},
+      {u"Fenwold", 3, 40, false},
+      {u"Fenwold", 3, 66, false},
+      {u"Fenwold", 3, 67, true},
+      {u"Galvane", 3, 500, false},
+      {u"Galvane", 4, 22, false},
+      {u"Galvane", 4, 23, true},
+      {u"Harnel", 4, 3, true},
+      {u"Harnel", 3, 60, false},
+      {u"Harnel", 3, 61, true},
+      {u"Istrane", 3, 40, true},
+      {u"Jorvale", 4, 13, false},
+      {u"Jorvale", 3, 53, true},
+      {u"Castrel", 4, 12, true},
+      {u"Dovanne", 3, 200, false},
+      {u"Elvaris", 4, 8, true},
+      {u"Elvaris", 5, 99, false},
+      {u"Elvaris", 2, 99, false},
+      {u"Other", 4, 99, false},
       {u"Jorvale", 4, 65535, true},
   };
   for (const Case& c : cases) {
@@ -112,14 +132,16 @@ TEST(EffectiveDriver, FromTheSettingOrTheDefaultByLevel) {
       {"kxl_1.dll", u"SQL Server", u"10.0.0.0", false, S::ODBCDRIVER_SQLNCLI10},
       {"kxl_4.dll", u"", std::nullopt, true, S::ODBCDRIVER_ODBC17},
       {"kxl_4.dll", u"", u"8.0.0.0", false, S::ODBCDRIVER_SQLSERVER},
-      {"noversion.exe", u"ODBC Driver 17 for SQL Server", std::nullopt, true, S::ODBCDRIVER_SQLSERVER},
+      {"noversion.exe", u"ODBC Driver 17 for SQL Server", std::nullopt, true,
+       S::ODBCDRIVER_SQLSERVER},
   };
   for (const Case& c : cases) {
     testing::MachineBuilder registry(machine.root());
     registry.Key(u"SOFTWARE\\Microsoft");
     testing::SetSnacVersion(registry, c.snac);
     registry.Build();
-    testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers() : std::vector<std::u16string>{});
+    testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers()
+                                          : std::vector<std::u16string>{});
     machine.app().library_levels.clear();
     registry.Program(u"C:\\P\\KXL.dll", c.library);
     machine.app().m_settings = {S(u"SRV01", u"INST")};
@@ -127,7 +149,8 @@ TEST(EffectiveDriver, FromTheSettingOrTheDefaultByLevel) {
     products::tagProductsEx product{};
     (void)products::SetField(product.szExePath, u"C:\\P\\KX.EXE");
     (void)products::SetField(product.szSqlServer, u"srv01\\inst");
-    EXPECT_EQ(GetEffectiveDriver(product), c.effective) << c.library << " " << text::ToUtf8(c.stored_driver);
+    EXPECT_EQ(GetEffectiveDriver(product), c.effective)
+        << c.library << " " << text::ToUtf8(c.stored_driver);
     EXPECT_EQ(IsAffected(product), c.effective == S::ODBCDRIVER_SQLSERVER);
   }
   testing::RegisterOdbcDrivers({});

@@ -70,14 +70,10 @@ TEST(ConnectSetting, SplitsServerAndInstanceAtTheLastBackslash) {
     std::u16string server, instance;
   };
   const Case cases[] = {
-      {u"SRV01\\INST", 0, u"SRV01", u"INST"},
-      {u"SRV01", 0, u"SRV01", u""},
-      {u"A\\B\\C", 0, u"A\\B", u"C"},
-      {u"SRV01\\", 0, u"SRV01", u""},
-      {u"\\INST", -2, u"OLD", u"OLDI"},
-      {u"", -2, u"OLD", u"OLDI"},
-      {u"   ", -2, u"OLD", u"OLDI"},
-      {std::nullopt, -1, u"OLD", u"OLDI"},
+      {u"SRV01\\INST", 0, u"SRV01", u"INST"}, {u"SRV01", 0, u"SRV01", u""},
+      {u"A\\B\\C", 0, u"A\\B", u"C"},         {u"SRV01\\", 0, u"SRV01", u""},
+      {u"\\INST", -2, u"OLD", u"OLDI"},       {u"", -2, u"OLD", u"OLDI"},
+      {u"   ", -2, u"OLD", u"OLDI"},          {std::nullopt, -1, u"OLD", u"OLDI"},
   };
   for (const Case& c : cases) {
     S s(u"OLD", u"OLDI");

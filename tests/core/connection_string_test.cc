@@ -5,8 +5,8 @@
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "text/codepage.h"
 #include "tests/support/test_app.h"
+#include "text/codepage.h"
 
 namespace brevark::connect {
 namespace {
@@ -27,7 +27,8 @@ TEST(ConnectionString, BracesWhatTheSyntaxNeedsBraced) {
   EXPECT_EQ(BuildConnectionString(u"SQL Server", u"tcp:SRV01\\INST", u"sa", u"a;b", u"XXCOMMON"),
             u"DRIVER=SQL Server;Server=tcp:SRV01\\INST;Trusted_Connection=No;UID=sa;PWD={a;b};"
             u"Database=XXCOMMON");
-  EXPECT_EQ(BuildConnectionString(u"SQL Server", u"np:\\\\.\\pipe\\sql\\query", u"", u"ignored", u"XXCOMSTD"),
+  EXPECT_EQ(BuildConnectionString(u"SQL Server", u"np:\\\\.\\pipe\\sql\\query", u"", u"ignored",
+                                  u"XXCOMSTD"),
             u"DRIVER=SQL Server;Server=np:\\\\.\\pipe\\sql\\query;Trusted_Connection=Yes;"
             u"Database=XXCOMSTD");
 }
@@ -40,7 +41,7 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
     std::string library;
     std::u16string stored_protocol;  // of the setting stored for (local)
     std::int32_t form;
-    std::u16string login_mode;       // "" for no Setup.ini
+    std::u16string login_mode;  // "" for no Setup.ini
     std::u16string server, user, database;
     bool pipe;
     int mode;
@@ -49,14 +50,16 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
       {"kxl_3.dll", u"np", products::FORM_STANDALONE, u"", u"(local)", u"", u"XXCOMSTD", true, 1},
       {"kxl_2.dll", u"np", products::FORM_NETWORK, u"1", u"(local)", u"sa", u"XXCOMMON", false, 1},
       {"kxl_4.dll", u"tcp", products::FORM_PEER, u"0", u"(local)", u"", u"XXCOMMON", true, 2},
-      {"kxl_1.dll", u"tcp", products::FORM_NETWORK, u" 1x", u"(local)", u"sa", u"XXCOMMON", true, 1},
+      {"kxl_1.dll", u"tcp", products::FORM_NETWORK, u" 1x", u"(local)", u"sa", u"XXCOMMON", true,
+       1},
       {"", u"tcp", products::FORM_NETWORK, u"abc", u"(local)", u"", u"XXCOMMON", true, 1},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(machine.Host(u"C:\\Prog"));
     if (!c.library.empty()) files.Program(u"C:\\Prog\\BIN\\KXL.dll", c.library);
     if (!c.login_mode.empty()) {
-      files.File(u"C:\\Prog\\SETUP\\Setup.ini", "[LOGIN]\r\nMODE=" + text::ToUtf8(c.login_mode) + "\r\n");
+      files.File(u"C:\\Prog\\SETUP\\Setup.ini",
+                 "[LOGIN]\r\nMODE=" + text::ToUtf8(c.login_mode) + "\r\n");
     }
     machine.app().library_levels.clear();
     machine.app().m_settings = {settings::CSQLConnectSetting(u"(local)", u"")};
@@ -67,13 +70,14 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
     (void)products::SetField(product.szSqlServer, u"(local)");
     (void)products::SetField(product.szHead, u"XX");
     product.nForm = c.form;
-    const PlannedTest plan = PlanTest(settings::CSQLConnectSetting::ODBCDRIVER_ODBC17, u"sa", u"pw", product);
+    const PlannedTest plan =
+        PlanTest(settings::CSQLConnectSetting::ODBCDRIVER_ODBC17, u"sa", u"pw", product);
     EXPECT_EQ(plan.setting.server(), c.server) << c.library;
     EXPECT_EQ(plan.setting.driver(), u"ODBC Driver 17 for SQL Server");
     // Levels 0 and 1 are tested without a protocol, whatever the file says.
-    EXPECT_EQ(plan.setting.protocol(), c.library == "kxl_1.dll" || c.library.empty()
-                                           ? u""
-                                           : c.stored_protocol) << c.library;
+    EXPECT_EQ(plan.setting.protocol(),
+              c.library == "kxl_1.dll" || c.library.empty() ? u"" : c.stored_protocol)
+        << c.library;
     EXPECT_EQ(plan.user, c.user) << c.library;
     EXPECT_EQ(plan.password, c.user.empty() ? u"" : u"pw");
     EXPECT_EQ(plan.database, c.database);
@@ -87,9 +91,12 @@ TEST(UsesCorvelSignIn, ReadsTheLoginModeAsANumber) {
   products::tagProductsEx product{};
   (void)products::SetField(product.szServerLongPath, u"C:\\Prog");
   const std::pair<std::string, bool> cases[] = {
-      {"[LOGIN]\r\nMODE=1\r\n", true},     {"[LOGIN]\r\nMODE= 1x\r\n", true},
-      {"[LOGIN]\r\nMODE=abc\r\n", false},  {"[LOGIN]\r\nMODE=\r\n", false},
-      {"[LOGIN]\r\nMODE=0\r\n", false},    {"[OTHER]\r\nMODE=1\r\n", false},
+      {"[LOGIN]\r\nMODE=1\r\n", true},
+      {"[LOGIN]\r\nMODE= 1x\r\n", true},
+      {"[LOGIN]\r\nMODE=abc\r\n", false},
+      {"[LOGIN]\r\nMODE=\r\n", false},
+      {"[LOGIN]\r\nMODE=0\r\n", false},
+      {"[OTHER]\r\nMODE=1\r\n", false},
       {testing::Utf16LeBytes(u"[LOGIN]\r\nMODE=2\r\n", true), true},
   };
   for (const auto& [setup_ini, corvel] : cases) {

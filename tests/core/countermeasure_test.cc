@@ -12,11 +12,11 @@
 #include "core/app/messages.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
-#include "text/codepage.h"
 #include "platform/common/reg_file.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/held_file.h"
 #include "tests/support/run_machine.h"
+#include "text/codepage.h"
 
 namespace brevark::app {
 namespace {
@@ -24,10 +24,12 @@ namespace {
 using S = settings::CSQLConnectSetting;
 using testing::FakeWindow;
 
-constexpr std::u16string_view kQuestion = u"2022年11月 Windows Update への対策が必要です。\n実行しますか。";
+constexpr std::u16string_view kQuestion =
+    u"2022年11月 Windows Update への対策が必要です。\n実行しますか。";
 constexpr std::u16string_view kCompleted = u"2022年11月 Windows Update への対策が完了しました。";
 constexpr std::u16string_view kFailed =
-    u"2022年11月 Windows Update への対策が完了できませんでした。\nサポートセンターにお問い合わせください。";
+    u"2022年11月 Windows Update "
+    u"への対策が完了できませんでした。\nサポートセンターにお問い合わせください。";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -54,7 +56,8 @@ class RunTest : public ::testing::Test {
     OnRunCountermeasure(dialog_);
   }
   std::u16string FullLog() {
-    return text::FromCp932(testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+    return text::FromCp932(
+        testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
   }
   // What the run wrote after the start's report.
   std::u16string Log() {
@@ -99,7 +102,8 @@ class RunTest : public ::testing::Test {
 TEST_F(RunTest, NothingAffectedSaysSoAndLogsNothing) {
   builder_.Key(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths");
   Run();
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"2022年11月 Windows Update の影響はありません。"});
+  EXPECT_EQ(Messages(),
+            std::vector<std::u16string>{u"2022年11月 Windows Update の影響はありません。"});
   EXPECT_EQ(window_.status, u"すべての製品で対策済みです。");
   EXPECT_EQ(Log(), u"");
   EXPECT_TRUE(window_.close_states.empty());
@@ -111,13 +115,15 @@ TEST_F(RunTest, TheTypicalEvent) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(Log(), u"開始[会計XJ]\r\n"
-                   u"\tドライバー設定開始[SQL Server Native Client 10.0]\r\n"
-                   u"\t接続テスト[SQL Server Native Client 10.0]\r\n"
-                   u"\t接続テスト 成功\r\n"
-                   u"\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]\r\n"
-                   u"\t接続設定更新 成功\r\n");
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion), std::u16string(kCompleted)}));
+  EXPECT_EQ(Log(),
+            u"開始[会計XJ]\r\n"
+            u"\tドライバー設定開始[SQL Server Native Client 10.0]\r\n"
+            u"\t接続テスト[SQL Server Native Client 10.0]\r\n"
+            u"\t接続テスト 成功\r\n"
+            u"\t接続設定更新[(local)\t\tSQL Server Native Client 10.0\t]\r\n"
+            u"\t接続設定更新 成功\r\n");
+  EXPECT_EQ(Messages(),
+            (std::vector<std::u16string>{std::u16string(kQuestion), std::u16string(kCompleted)}));
   ASSERT_EQ(window_.rows.size(), 1u);
   EXPECT_EQ(window_.rows[0].second, u"対策済みです。");
   EXPECT_EQ(window_.status, u"すべての製品で対策済みです。");
@@ -139,7 +145,8 @@ TEST_F(RunTest, AnotherRunAtWorkLeavesThePcAsItIs) {
   const testing::HeldFile other_run(machine_.Host(u"C:\\ProgramData"));
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion), std::u16string(kAnotherRunIsWorking)}));
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion),
+                                                     std::u16string(kAnotherRunIsWorking)}));
   EXPECT_EQ(Log(), u"");
   EXPECT_TRUE(window_.close_states.empty());
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server");
@@ -187,15 +194,19 @@ TEST_F(RunTest, ACancelledSignInEndsTheRun) {
   EXPECT_EQ(window_.sign_ins[0].product, u"会計XJ");
   EXPECT_EQ(Log(), u"開始[会計XJ]\r\n\tCorvel認証ログイン\r\n\tCorvel認証ログイン キャンセル\r\n");
   EXPECT_EQ(window_.rows[0].second, u"ログインをキャンセルしました。");
-  EXPECT_EQ(Messages().back(), u"キャンセルしました。\n2022年11月 Windows Update への対策が完了していません。");
+  EXPECT_EQ(Messages().back(),
+            u"キャンセルしました。\n2022年11月 Windows Update への対策が完了していません。");
   EXPECT_EQ(dialog_.m_bLoginCancelled, 1);
   EXPECT_EQ(window_.close_states, (std::vector<bool>{false, true}));
 }
 
 TEST_F(RunTest, SignInAsksAgainAndTheNextProductGetsTheSameCredentials) {
   testing::AddRunProduct(builder_, {.corvel_sign_in = true});
-  testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE", .folder = u"C:\\Corvel\\KY",
-                                    .display_name = u"給与XJ", .head = u"KY", .corvel_sign_in = true,
+  testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE",
+                                    .folder = u"C:\\Corvel\\KY",
+                                    .display_name = u"給与XJ",
+                                    .head = u"KY",
+                                    .corvel_sign_in = true,
                                     .guid = u"22222222-2222-3333-4444-555555555555",
                                     .server = u"127.0.0.1"});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}, {u"127.0.0.1", u"SQL Server"}});
@@ -209,7 +220,9 @@ TEST_F(RunTest, SignInAsksAgainAndTheNextProductGetsTheSameCredentials) {
   // Empty user: the short message; wrong password: the test's message; then it works.
   ASSERT_GE(window_.messages.size(), 4u);
   EXPECT_EQ(window_.messages[1].text, u"ユーザー名、またはパスワードが間違っています。");
-  EXPECT_EQ(text::ToUtf8(window_.messages[2].text).rfind("ユーザー名、またはパスワードが間違っています。\n\nState : [08001]", 0), 0u);
+  EXPECT_EQ(text::ToUtf8(window_.messages[2].text)
+                .rfind("ユーザー名、またはパスワードが間違っています。\n\nState : [08001]", 0),
+            0u);
   ASSERT_EQ(window_.sign_ins.size(), 4u);
   EXPECT_EQ(window_.sign_ins[2].user, u"kx_user");  // the values entered last come back
   EXPECT_EQ(window_.sign_ins[2].password, u"wrong");
@@ -223,8 +236,9 @@ TEST_F(RunTest, SignInAsksAgainAndTheNextProductGetsTheSameCredentials) {
   const std::u16string log = Log();
   EXPECT_EQ(log.find(u"wrong"), std::u16string::npos);
   EXPECT_EQ(log.find(u"kx-pass"), std::u16string::npos);
-  EXPECT_NE(log.find(u"\tCorvel認証ログイン\r\n\t接続テスト[SQL Server]\r\n\t接続テスト 失敗[-101]"),
-            std::u16string::npos);
+  EXPECT_NE(
+      log.find(u"\tCorvel認証ログイン\r\n\t接続テスト[SQL Server]\r\n\t接続テスト 失敗[-101]"),
+      std::u16string::npos);
 }
 
 TEST_F(RunTest, AMissingDriverIsInstalledWithItsRuntimeFirst) {
@@ -233,27 +247,31 @@ TEST_F(RunTest, AMissingDriverIsInstalledWithItsRuntimeFirst) {
   testing::RegisterOdbcDrivers({u"SQL Server"});
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(Log(), u"開始[会計XJ]\r\n"
-                   u"\tインストール[Microsoft Visual C++ 2017 Redistributable]\r\n"
-                   u"\tインストール 成功\r\n"
-                   u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]\r\n"
-                   u"\tインストール 成功\r\n"
-                   u"\tドライバー設定開始[ODBC Driver 17 for SQL Server]\r\n"
-                   u"\t接続テスト[ODBC Driver 17 for SQL Server]\r\n"
-                   u"\t接続テスト 成功\r\n"
-                   u"\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]\r\n"
-                   u"\t接続設定更新 成功\r\n");
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{
-                            std::u16string(kQuestion),
-                            u"[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。\n"
-                            u"再起動が発生した場合、このツールを再度実行してください。",
-                            u"[Microsoft ODBC Driver 17 for SQL Server] のインストールを行います。\n"
-                            u"再起動が発生した場合、このツールを再度実行してください。",
-                            std::u16string(kCompleted)}));
+  EXPECT_EQ(Log(),
+            u"開始[会計XJ]\r\n"
+            u"\tインストール[Microsoft Visual C++ 2017 Redistributable]\r\n"
+            u"\tインストール 成功\r\n"
+            u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]\r\n"
+            u"\tインストール 成功\r\n"
+            u"\tドライバー設定開始[ODBC Driver 17 for SQL Server]\r\n"
+            u"\t接続テスト[ODBC Driver 17 for SQL Server]\r\n"
+            u"\t接続テスト 成功\r\n"
+            u"\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]\r\n"
+            u"\t接続設定更新 成功\r\n");
+  EXPECT_EQ(Messages(),
+            (std::vector<std::u16string>{
+                std::u16string(kQuestion),
+                u"[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。\n"
+                u"再起動が発生した場合、このツールを再度実行してください。",
+                u"[Microsoft ODBC Driver 17 for SQL Server] のインストールを行います。\n"
+                u"再起動が発生した場合、このツールを再度実行してください。",
+                std::u16string(kCompleted)}));
   EXPECT_NE(std::find(window_.row_history.begin(), window_.row_history.end(),
                       u"[Microsoft ODBC Driver 17 for SQL Server] のインストール中。"),
             window_.row_history.end());
-  EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64", u"Installed"), u"1");
+  EXPECT_EQ(
+      RegistryValue(u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64", u"Installed"),
+      u"1");
 }
 
 TEST_F(RunTest, AnOldLibraryIsMovedThroughTheRegistry) {
@@ -262,25 +280,31 @@ TEST_F(RunTest, AnOldLibraryIsMovedThroughTheRegistry) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(Log(), u"開始[会計XJ]\r\n"
-                   u"\tドライバー設定開始[SQL Server Native Client 10.0]\r\n"
-                   u"\t接続テスト[SQL Server Native Client 10.0]\r\n"
-                   u"\t接続テスト 成功\r\n"
-                   u"\tレジストリ設定[/c C:\\Windows\\System32\\reg.exe add HKLM\\SOFTWARE\\Microsoft\\SNAC "
-                   u"/v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & C:\\Windows\\System32\\reg.exe add "
-                   u"HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f]\r\n"
-                   u"\tレジストリ設定 成功\r\n");
+  EXPECT_EQ(
+      Log(),
+      u"開始[会計XJ]\r\n"
+      u"\tドライバー設定開始[SQL Server Native Client 10.0]\r\n"
+      u"\t接続テスト[SQL Server Native Client 10.0]\r\n"
+      u"\t接続テスト 成功\r\n"
+      u"\tレジストリ設定[/c C:\\Windows\\System32\\reg.exe add HKLM\\SOFTWARE\\Microsoft\\SNAC "
+      u"/v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & C:\\Windows\\System32\\reg.exe add "
+      u"HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f]\r\n"
+      u"\tレジストリ設定 成功\r\n");
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion"), u"10.0.0.0");
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"_InstalledVersion"), u"8.0.0.0");
   EXPECT_EQ(window_.rows[0].second, u"対策済みです。");
   EXPECT_EQ(Messages().back(), kCompleted);
-  EXPECT_FALSE(std::filesystem::exists(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini")));
+  EXPECT_FALSE(
+      std::filesystem::exists(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini")));
 }
 
 TEST_F(RunTest, TheNewestLibraryIsTreatedFirst) {
   testing::AddRunProduct(builder_, {.display_name = u"会計XJ 旧", .library = "kxl_1.dll"});
-  testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE", .folder = u"C:\\Corvel\\KY",
-                                    .display_name = u"給与XJ 新", .head = u"KY", .library = "kxl_4.dll",
+  testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE",
+                                    .folder = u"C:\\Corvel\\KY",
+                                    .display_name = u"給与XJ 新",
+                                    .head = u"KY",
+                                    .library = "kxl_4.dll",
                                     .guid = u"22222222-2222-3333-4444-555555555555"});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {MessageAnswer::kYes};
@@ -301,7 +325,8 @@ TEST_F(DeclinedRunTest, ADeclinedElevationIsAFailedStore) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(window_.rows[0].second, u"接続設定を保存できませんでした。[-1][SQL Server Native Client 10.0]");
+  EXPECT_EQ(window_.rows[0].second,
+            u"接続設定を保存できませんでした。[-1][SQL Server Native Client 10.0]");
   EXPECT_NE(Log().find(u"\tレジストリ設定 失敗\r\n"), std::u16string::npos);
   EXPECT_EQ(Messages().back(), kFailed);
   EXPECT_EQ(RegistryValue(u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion"), u"(no key)");
@@ -326,9 +351,11 @@ TEST_F(IdleInterpreterRunTest, ACommandThatLeftTheValueAsItWasIsAFailedStore) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(window_.rows[0].second, u"接続設定を保存できませんでした。[-2][SQL Server Native Client 10.0]");
+  EXPECT_EQ(window_.rows[0].second,
+            u"接続設定を保存できませんでした。[-2][SQL Server Native Client 10.0]");
   const std::u16string log = Log();
-  EXPECT_NE(log.find(u"\t_InstalledVersion 保存 失敗[]\r\n"), std::u16string::npos) << text::ToUtf8(log);
+  EXPECT_NE(log.find(u"\t_InstalledVersion 保存 失敗[]\r\n"), std::u16string::npos)
+      << text::ToUtf8(log);
   EXPECT_NE(log.find(u"\tレジストリ設定 失敗[8.0.0.0]\r\n"), std::u16string::npos);
   EXPECT_EQ(log.find(u"\tレジストリ設定 成功"), std::u16string::npos);
   EXPECT_EQ(Messages().back(), kFailed);
@@ -342,16 +369,24 @@ TEST(SnacRepairCommand, SavesOnlyAPlainVersionOnce) {
     std::optional<std::u16string> command;
   };
   const std::u16string reg = u"C:\\Windows\\System32\\reg.exe";
-  const std::u16string set = reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d ";
-  const std::u16string save = reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d ";
+  const std::u16string set =
+      reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d ";
+  const std::u16string save =
+      reg + u" add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d ";
   const Case cases[] = {
-      {{u"\"InstalledVersion\"=\"10.0.0.0\""}, S::ODBCDRIVER_SQLSERVER,
+      {{u"\"InstalledVersion\"=\"10.0.0.0\""},
+       S::ODBCDRIVER_SQLSERVER,
        u"/c " + save + u"\"10.0.0.0\" /f & " + set + u"\"0.0.0.0\" /f"},
-      {{u"\"InstalledVersion\"=\"0.0.0.0\"", u"\"_InstalledVersion\"=\"10.0.0.0\""}, S::ODBCDRIVER_SQLNCLI,
+      {{u"\"InstalledVersion\"=\"0.0.0.0\"", u"\"_InstalledVersion\"=\"10.0.0.0\""},
+       S::ODBCDRIVER_SQLNCLI,
        u"/c " + set + u"\"9.0.0.0\" /f"},
       {{}, S::ODBCDRIVER_SQLNCLI10, u"/c " + set + u"\"10.0.0.0\" /f"},
-      {{u"\"InstalledVersion\"=\"10\\\" & calc & \\\"\""}, S::ODBCDRIVER_SQLNCLI10, u"/c " + set + u"\"10.0.0.0\" /f"},
-      {{u"\"InstalledVersion\"=\"10.0 beta\""}, S::ODBCDRIVER_SQLNCLI10, u"/c " + set + u"\"10.0.0.0\" /f"},
+      {{u"\"InstalledVersion\"=\"10\\\" & calc & \\\"\""},
+       S::ODBCDRIVER_SQLNCLI10,
+       u"/c " + set + u"\"10.0.0.0\" /f"},
+      {{u"\"InstalledVersion\"=\"10.0 beta\""},
+       S::ODBCDRIVER_SQLNCLI10,
+       u"/c " + set + u"\"10.0.0.0\" /f"},
       {{u"\"InstalledVersion\"=\"10.0.0.0\""}, S::ODBCDRIVER_ODBC17, std::nullopt},
   };
   for (const Case& c : cases) {

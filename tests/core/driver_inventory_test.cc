@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "text/format.h"
 #include "tests/support/system_under_test.h"
 #include "tests/support/test_app.h"
+#include "text/format.h"
 
 namespace brevark::odbcenv {
 namespace {
@@ -25,8 +25,12 @@ class ListingOdbc final : public platform::Odbc {
     return true;
   }
   short AllocEnv(platform::OdbcHandle*) override { return platform::kSqlError; }
-  short AllocConnect(platform::OdbcHandle, platform::OdbcHandle*) override { return platform::kSqlError; }
-  short DriverConnect(platform::OdbcHandle, std::u16string_view) override { return platform::kSqlError; }
+  short AllocConnect(platform::OdbcHandle, platform::OdbcHandle*) override {
+    return platform::kSqlError;
+  }
+  short DriverConnect(platform::OdbcHandle, std::u16string_view) override {
+    return platform::kSqlError;
+  }
   short Error(platform::OdbcHandle, platform::OdbcHandle, platform::OdbcDiagnostic*) override {
     return platform::kSqlError;
   }
@@ -176,7 +180,8 @@ TEST(DriverInventory, KindsAndPipeNamesFromTheSettingsTexts) {
   EXPECT_EQ(ProtocolKindOf(with_protocol(u"")), S::PROTOCOL_DEFAULT);
   EXPECT_EQ(ProtocolKindOf(with_protocol(u"Np")), S::PROTOCOL_NP);
   EXPECT_EQ(ProtocolKindOf(with_protocol(u"lpc")), S::PROTOCOL_LPC);
-  EXPECT_EQ(GetPipeName(S(u"(LOCAL)", u"SQLEXPRESS")), u"\\\\.\\pipe\\MSSQL$SQLEXPRESS\\sql\\query");
+  EXPECT_EQ(GetPipeName(S(u"(LOCAL)", u"SQLEXPRESS")),
+            u"\\\\.\\pipe\\MSSQL$SQLEXPRESS\\sql\\query");
   EXPECT_EQ(GetPipeName(S(u"SRV01", u"")), u"\\\\SRV01\\pipe\\sql\\query");
   EXPECT_EQ(GetPipeName(S()), u"");
 }

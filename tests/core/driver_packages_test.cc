@@ -2,15 +2,14 @@
 // test's own, whose packages the test can spoil.
 #include "core/odbcenv/driver_packages.h"
 
-#include "core/odbcenv/driver_inventory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "text/codepage.h"
+#include "core/odbcenv/driver_inventory.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/run_machine.h"
+#include "text/codepage.h"
 
 namespace brevark::odbcenv {
 namespace {
@@ -47,7 +46,8 @@ class DriverPackagesTest : public ::testing::Test {
     testing::WriteFile(package, text);
   }
   std::u16string Log() {
-    return text::FromCp932(testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+    return text::FromCp932(
+        testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
   }
 
   testing::TestApp machine_;
@@ -57,11 +57,14 @@ class DriverPackagesTest : public ::testing::Test {
 
 TEST_F(DriverPackagesTest, ARuntimeThatIsThereIsNotInstalledAgain) {
   testing::MachineBuilder registry(machine_.root());
-  registry.Value(u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64", u"\"Major\"=dword:0000000e");
+  registry.Value(u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64",
+                 u"\"Major\"=dword:0000000e");
   registry.Build();
   window_.rows = {{u"会計XJ", u""}};
   EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_ODBC17, 0, window_), 1);
-  EXPECT_EQ(Log(), u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]\r\n\tインストール 成功\r\n");
+  EXPECT_EQ(
+      Log(),
+      u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]\r\n\tインストール 成功\r\n");
   EXPECT_EQ(window_.rows[0].second, u"");
   EXPECT_TRUE(IsDriverInstalled(machine_.ports().odbc, S::ODBCDRIVER_ODBC17));
 }
@@ -71,11 +74,14 @@ TEST_F(DriverPackagesTest, AnInstallerThatInstallsNothingOrFailsIsAFailure) {
   Spoil(programs_ / "SNAC/100SP3/x64/sqlncli.msi", "nothing");
   Spoil(programs_ / "SNAC/90SP4/x64/sqlncli.msi", "fail");
   EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_SQLNCLI10, 0, window_), 0);
-  EXPECT_EQ(window_.rows[0].second, u"[SQL Server 2008 Native Client] のインストールが正常に終了していません。");
+  EXPECT_EQ(window_.rows[0].second,
+            u"[SQL Server 2008 Native Client] のインストールが正常に終了していません。");
   EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_SQLNCLI, 0, window_), 0);
-  EXPECT_EQ(window_.rows[0].second, u"[SQL Server Native Client] のインストールが正常に終了していません。");
-  EXPECT_EQ(Log(), u"\tインストール開始[SQL Server 2008 Native Client]\r\n\tインストール 失敗\r\n"
-                   u"\tインストール開始[SQL Server Native Client]\r\n\tインストール 失敗\r\n");
+  EXPECT_EQ(window_.rows[0].second,
+            u"[SQL Server Native Client] のインストールが正常に終了していません。");
+  EXPECT_EQ(Log(),
+            u"\tインストール開始[SQL Server 2008 Native Client]\r\n\tインストール 失敗\r\n"
+            u"\tインストール開始[SQL Server Native Client]\r\n\tインストール 失敗\r\n");
   EXPECT_EQ(window_.messages.size(), 2u);  // each was announced all the same
 }
 
@@ -84,10 +90,15 @@ TEST_F(DriverPackagesTest, AMissingPackageFolderIsAnnouncedAndFails) {
   window_.rows = {{u"会計XJ", u""}};
   EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_ODBC17, 0, window_), 0);
   ASSERT_EQ(window_.messages.size(), 1u);
-  EXPECT_EQ(window_.messages[0].text, u"[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。\n"
-                                      u"再起動が発生した場合、このツールを再度実行してください。");
-  EXPECT_EQ(window_.rows[0].second, u"[Microsoft Visual C++ 2017 Redistributable] のインストールが正常に終了していません。");
-  EXPECT_EQ(Log(), u"\tインストール[Microsoft Visual C++ 2017 Redistributable]\r\n\tインストール 失敗\r\n");
+  EXPECT_EQ(window_.messages[0].text,
+            u"[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。\n"
+            u"再起動が発生した場合、このツールを再度実行してください。");
+  EXPECT_EQ(
+      window_.rows[0].second,
+      u"[Microsoft Visual C++ 2017 Redistributable] のインストールが正常に終了していません。");
+  EXPECT_EQ(
+      Log(),
+      u"\tインストール[Microsoft Visual C++ 2017 Redistributable]\r\n\tインストール 失敗\r\n");
 }
 
 TEST_F(DriverPackagesTest, KindsWithoutAPackageInstallNothing) {

@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "core/products/fixed_text.h"
-#include "text/codepage.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/sample_machines.h"
 #include "tests/support/system_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
+#include "text/codepage.h"
 
 namespace brevark::products {
 namespace {
@@ -97,7 +97,8 @@ TEST(EnumerateProducts, WithoutAppPathsFailsAndWithAnEmptyOneFindsNothing) {
 }
 
 TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
-  const std::u16string app_paths = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KX.EXE";
+  const std::u16string app_paths =
+      u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KX.EXE";
   const auto none = [](Product&) {};
   const auto keep = [](MachineBuilder&) {};
   // A value line written after the product's own wins, as in the registry editor.
@@ -111,33 +112,40 @@ TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
     const char* reason;  // part of the reason reported
   };
   const Case cases[] = {
-      {"Path without a folder", none, value(u"\"Path\"=\"\\\\BIN\""), "no folder before its last backslash"},
-      {"Path without backslash", none, value(u"\"Path\"=\"BIN\""), "no folder before its last backslash"},
+      {"Path without a folder", none, value(u"\"Path\"=\"\\\\BIN\""),
+       "no folder before its last backslash"},
+      {"Path without backslash", none, value(u"\"Path\"=\"BIN\""),
+       "no folder before its last backslash"},
       {"GUID of one character", none, value(u"\"PRODUCT_GUID\"=\"{\""), "no uninstall entry"},
       {"GUID empty", none, value(u"\"PRODUCT_GUID\"=\"\""), "no PRODUCT_GUID"},
       {"no program path", none, value(u"@=\"\""), "no program path"},
       {"program path of 260 units: no room for its terminator", none,
-       value(u"@=\"C:\\\\" + std::u16string(257, u'x') + u"\""), "program path (default value) is longer than 259"},
+       value(u"@=\"C:\\\\" + std::u16string(257, u'x') + u"\""),
+       "program path (default value) is longer than 259"},
       {"Path of 260 units", none, value(u"\"Path\"=\"C:\\\\" + std::u16string(257, u'x') + u"\""),
        "Path value is longer than 259"},
       {"HEAD of three", [](Product& p) { p.head = u"KXA"; }, keep, "HEAD over 2"},
       {"empty COMPANY", [](Product& p) { p.company = u""; }, keep, "no COMPANY"},
-      {"SUBKEY of 51", [](Product& p) { p.subkey = std::u16string(51, u'S'); }, keep, "SUBKEY over 50"},
+      {"SUBKEY of 51", [](Product& p) { p.subkey = std::u16string(51, u'S'); }, keep,
+       "SUBKEY over 50"},
       {"no XJ", [](Product& p) { p.fixture = "app_noxj.exe"; }, keep, "does not hold XJ"},
       {"version 2", [](Product& p) { p.fixture = "app_v2.exe"; }, keep, "below 3"},
       {"display name of 201", [](Product& p) { p.display_name = std::u16string(201, u'D'); }, keep,
        "over 200"},
-      {"display name of 1,104: longer than the buffer", [](Product& p) { p.display_name = std::u16string(1104, u'D'); },
-       keep, "Displayname is over 200"},
+      {"display name of 1,104: longer than the buffer",
+       [](Product& p) { p.display_name = std::u16string(1104, u'D'); }, keep,
+       "Displayname is over 200"},
       {"no MSetup.reg", none,
        [](MachineBuilder& m) {
-         std::filesystem::remove(testing::HostPathOf(m.root(), u"C:\\Corvel\\KX\\SETUP\\MSetup.reg"));
+         std::filesystem::remove(
+             testing::HostPathOf(m.root(), u"C:\\Corvel\\KX\\SETUP\\MSetup.reg"));
        },
        "MSetup.reg"},
       {"SUBKEY.INI in UTF-16 without BOM", none,
        [](MachineBuilder& m) {
-         m.File(u"C:\\Corvel\\KX\\BIN\\SUBKEY.INI",
-                testing::Utf16LeBytes(u"[REG]\r\nSUBKEY=KX\r\nCOMPANY=TARNIK\r\nHEAD=KX\r\n", false));
+         m.File(
+             u"C:\\Corvel\\KX\\BIN\\SUBKEY.INI",
+             testing::Utf16LeBytes(u"[REG]\r\nSUBKEY=KX\r\nCOMPANY=TARNIK\r\nHEAD=KX\r\n", false));
        },
        "has no SUBKEY"},
   };
@@ -161,7 +169,8 @@ TEST(EnumerateProducts, DropsEveryEntryThatIsNoProduct) {
 }
 
 TEST(EnumerateProducts, KeepsAProgramWithoutVersionAndReadsValuesAsStored) {
-  const std::u16string app_paths = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KX.EXE";
+  const std::u16string app_paths =
+      u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KX.EXE";
   for (const std::string fixture : {"noversion.exe", "", "not-a-pe"}) {
     TempDir dir;
     MachineBuilder machine(dir.path());

@@ -6,10 +6,10 @@
 #include "core/app/dialog_steps.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/run_machine.h"
 #include "tests/support/system_under_test.h"
+#include "text/codepage.h"
 
 namespace brevark::log {
 namespace {
@@ -18,10 +18,11 @@ using S = settings::CSQLConnectSetting;
 
 TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
   testing::TestApp machine;
-  EXPECT_EQ(EnvironmentReport(machine.ports()),
-            (ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
-                         u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
-                         u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
+  EXPECT_EQ(
+      EnvironmentReport(machine.ports()),
+      (ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
+                   u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
+                   u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
 }
 
 TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
@@ -35,9 +36,11 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
     std::u16string driver_text;
   };
   const Case cases[] = {
-      {"kxl_1.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", true, u"SQL Server Native Client 10.0[デフォルト]"},
+      {"kxl_1.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", true,
+       u"SQL Server Native Client 10.0[デフォルト]"},
       {"noversion.exe", u"SQL Native Client", std::nullopt, false, u"SQL Server[デフォルト]"},
-      {"kxl_2.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", false, u"ODBC Driver 17 for SQL Server"},
+      {"kxl_2.dll", u"ODBC Driver 17 for SQL Server", u"10.0.0.0", false,
+       u"ODBC Driver 17 for SQL Server"},
       {"kxl_3.dll", u"", u"10.0.0.0", false, u"SQL Server Native Client 10.0[デフォルト]"},
       {"kxl_4.dll", u"", std::nullopt, true, u"ODBC Driver 17 for SQL Server[デフォルト]"},
       {"kxl_3.dll", u"ODBC Driver 18 for SQL Server", u"10.0.0.0", false, u""},
@@ -47,7 +50,8 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
     registry.Key(u"SOFTWARE\\Microsoft");
     testing::SetSnacVersion(registry, c.snac);
     registry.Build();
-    testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers() : std::vector<std::u16string>{});
+    testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers()
+                                          : std::vector<std::u16string>{});
     files.Program(u"C:\\P\\KXL.dll", c.library);
     files.File(u"C:\\P\\SETUP\\Setup.ini", "[LOGIN]\r\nMODE=1\r\n");
     machine.app().library_levels.clear();
@@ -59,7 +63,8 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
     (void)products::SetField(product.szSqlServer, u"SRV01\\SQLEXPRESS");
     (void)products::SetField(product.szDisplayName, u"会計XJ");
     (void)products::SetField(product.szVersion, u"5.01");
-    EXPECT_EQ(ProductLine(product), u"\t会計XJ(Ver.5.01)\tCorvel認証\tSRV01\\SQLEXPRESS\t" + c.driver_text)
+    EXPECT_EQ(ProductLine(product),
+              u"\t会計XJ(Ver.5.01)\tCorvel認証\tSRV01\\SQLEXPRESS\t" + c.driver_text)
         << c.library;
   }
   testing::RegisterOdbcDrivers({});
@@ -81,7 +86,8 @@ TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
   const ReportLines lines = EnvironmentReport(machine.ports());
   std::string expected;
   for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
-  EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")), expected);
+  EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")),
+            expected);
   EXPECT_EQ(lines[5], u"\t会計XJ 〜 😀(Ver.5.01.03)\tWindows認証\tlocalhost\tSQL Server");
   // Wine's table gives two question marks for the emoji's two UTF-16 units.
   const std::string emoji = testing::CurrentSystem() == testing::System::kWine ? "??" : "?";

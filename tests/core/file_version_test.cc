@@ -19,9 +19,11 @@ class FileVersionTest : public ::testing::Test {
   void SetUp() override {
     const testing::Bytes no_fixed = testing::PeImage(
         testing::ResourceSection(testing::VersionBlock(u"VS_VERSION_INFO", {}, false, {})));
-    testing::WriteFile(dir_.path() / "drives/c/nofixed.exe", std::string(no_fixed.begin(), no_fixed.end()));
+    testing::WriteFile(dir_.path() / "drives/c/nofixed.exe",
+                       std::string(no_fixed.begin(), no_fixed.end()));
     testing::WriteFile(dir_.path() / "drives/c/text.exe", "MZ but nothing else");
-    testing::WriteFile(dir_.path() / "drives/c/app.exe", testing::ReadFile(kFixtures / "app32.exe"));
+    testing::WriteFile(dir_.path() / "drives/c/app.exe",
+                       testing::ReadFile(kFixtures / "app32.exe"));
   }
   TempDir dir_;
   platform::posix::Machine machine_{dir_.path()};

@@ -9,12 +9,12 @@
 
 #include <cstdlib>
 
-#include "text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::log {
 namespace {
@@ -66,17 +66,15 @@ TEST_F(LogFileTest, WritesCodePage932LinesWithCrLf) {
   log.WriteLine(std::u16string(u"cut\0here", 8));
   log.WriteLine(u"");
   EXPECT_EQ(ReadFile(LogFolder() / "Log.txt"),
-            text::ToCp932(u"開始[会計XJ %d]") + "\r\n" +
-                "\t" + text::ToCp932(u"ドライバー：") + "\x81\x60\x87\x40\xFB\xFC ?? end\r\n" +
-                "two\r\nlines\r\n" + "cut\r\n" + "\r\n");
+            text::ToCp932(u"開始[会計XJ %d]") + "\r\n" + "\t" + text::ToCp932(u"ドライバー：") +
+                "\x81\x60\x87\x40\xFB\xFC ?? end\r\n" + "two\r\nlines\r\n" + "cut\r\n" + "\r\n");
 }
 
 TEST_F(LogFileTest, FindsItsFolderWhateverTheAppDataFolderLooksLike) {
   for (const std::u16string app_data : {u"C:\\ProgramData\\\\", u""}) {
     AppDataFacts facts(ports_.system, app_data);
-    platform::Ports ports{ports_.registry, ports_.profiles, ports_.files, ports_.versions,
-                          facts,           ports_.shell,    ports_.log,      ports_.odbc,
-                          ports_.run_lock};
+    platform::Ports ports{ports_.registry, ports_.profiles, ports_.files, ports_.versions, facts,
+                          ports_.shell,    ports_.log,      ports_.odbc,  ports_.run_lock};
     CLogFile log(ports);
     ASSERT_TRUE(log.Prepare(window_));
     EXPECT_EQ(log.path(), u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt");
@@ -138,7 +136,7 @@ TEST_F(LogFileTest, OpensTheFolderWithTheDesktopOpener) {
 
 TEST(LogLineBytes, IsTheLineAsTextModeWritesIt) {
   EXPECT_EQ(LogLineBytes(u"a\r\nb"), "a\r\r\nb\r\n");  // text mode adds CR before every LF
-  EXPECT_EQ(LogLineBytes(u"\xD800x"), "?x\r\n");        // an unpaired surrogate
+  EXPECT_EQ(LogLineBytes(u"\xD800x"), "?x\r\n");       // an unpaired surrogate
 }
 
 }  // namespace

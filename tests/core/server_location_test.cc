@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/products/fixed_text.h"
-#include "text/codepage.h"
 #include "platform/posix/posix_platform.h"
 #include "tests/support/machine_builder.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::products {
 namespace {
@@ -17,8 +17,9 @@ using testing::Utf16LeBytes;
 std::string MSetup(std::u16string_view long_path_escaped, std::u16string_view server, bool utf16) {
   const std::u16string text =
       u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\TARNIK\\KX]\r\n"
-      u"\"ServerLongPath\"=\"" + std::u16string(long_path_escaped) + u"\"\r\n\"ServerName\"=\"" +
-      std::u16string(server) + u"\"\r\n";
+      u"\"ServerLongPath\"=\"" +
+      std::u16string(long_path_escaped) + u"\"\r\n\"ServerName\"=\"" + std::u16string(server) +
+      u"\"\r\n";
   return utf16 ? Utf16LeBytes(text, true) : text::ToCp932(text);
 }
 
@@ -58,8 +59,9 @@ TEST_F(ServerLocationTest, AShareInstallationReadsTheServersOwnFolder) {
             text::ToCp932(u"[SQL]\r\nSERVERLONGPATH=D:\\Apps\\Prod\r\n"))
       .File(u"C:\\Apps\\Prod\\SETUP\\MSetup.reg", MSetup(u"D:\\\\Apps\\\\Prod", u"SRV01", true))
       .File(u"D:\\Apps\\Prod\\SETUP\\Setup.ini", SetupIni(u" SQLSRV ", u" INST1 "));
-  EXPECT_EQ(Locate(Record(u"\\\\SRV\\Apps\\Prod", FORM_NETWORK)),
-            std::make_tuple(true, std::u16string(u"SRV01\\INST1"), std::u16string(u"D:\\Apps\\Prod")));
+  EXPECT_EQ(
+      Locate(Record(u"\\\\SRV\\Apps\\Prod", FORM_NETWORK)),
+      std::make_tuple(true, std::u16string(u"SRV01\\INST1"), std::u16string(u"D:\\Apps\\Prod")));
 }
 
 TEST_F(ServerLocationTest, TheServerComesFromMSetupOrTheComputerName) {
@@ -70,13 +72,16 @@ TEST_F(ServerLocationTest, TheServerComesFromMSetupOrTheComputerName) {
     std::u16string sql_server, long_path;
   };
   const Case cases[] = {
-      {FORM_STANDALONE, u"C:\\\\Corvel\\\\KX", u"IGNORED", u"", u"INST1", false, u"WS01\\INST1", u"C:\\Corvel\\KX"},
+      {FORM_STANDALONE, u"C:\\\\Corvel\\\\KX", u"IGNORED", u"", u"INST1", false, u"WS01\\INST1",
+       u"C:\\Corvel\\KX"},
       {FORM_STANDALONE, u"C:\\\\Corvel\\\\KX", u"", u"", u"", true, u"WS01", u"C:\\Corvel\\KX"},
-      {FORM_NETWORK, u"C:\\\\Corvel\\\\KX", u"SRV01", u"OTHER", u"INST1", true, u"SRV01\\INST1", u"C:\\Corvel\\KX"},
+      {FORM_NETWORK, u"C:\\\\Corvel\\\\KX", u"SRV01", u"OTHER", u"INST1", true, u"SRV01\\INST1",
+       u"C:\\Corvel\\KX"},
       {FORM_NETWORK, u"C:\\\\\\\\Corvel", u"SRV01", u"", u"", false, u"SRV01", u"C:\\\\Corvel"},
       {FORM_NETWORK, u"", u"SRV01", u"", u"", false, u"SRV01", u""},  // no Setup.ini read
       {FORM_NETWORK, u"", u"", u"", u"", false, u"", u""},
-      {FORM_PEER, u"C:\\\\Corvel\\\\KX", u" SRV02 ", u"", u" I ", false, u" SRV02 \\I", u"C:\\Corvel\\KX"},  // quoted blanks stay
+      {FORM_PEER, u"C:\\\\Corvel\\\\KX", u" SRV02 ", u"", u" I ", false, u" SRV02 \\I",
+       u"C:\\Corvel\\KX"},  // quoted blanks stay
   };
   machine_.MachineIni("[System]\r\nComputerName=WS01\r\n");
   for (const Case& c : cases) {
@@ -91,10 +96,12 @@ TEST_F(ServerLocationTest, TheServerComesFromMSetupOrTheComputerName) {
 }
 
 TEST_F(ServerLocationTest, ALongPathOnAShareTakesItsClientSetupIni) {
-  machine_.File(u"C:\\Corvel\\KX\\SETUP\\MSetup.reg", MSetup(u"\\\\\\\\NAS\\\\Corvel", u"SRV01", true))
+  machine_
+      .File(u"C:\\Corvel\\KX\\SETUP\\MSetup.reg", MSetup(u"\\\\\\\\NAS\\\\Corvel", u"SRV01", true))
       .File(u"\\\\NAS\\Corvel\\CLIENT\\DISK1\\Setup.ini", SetupIni(u"", u"SHARED"));
-  EXPECT_EQ(Locate(Record(u"C:\\Corvel\\KX", FORM_NETWORK)),
-            std::make_tuple(true, std::u16string(u"SRV01\\SHARED"), std::u16string(u"\\\\NAS\\Corvel")));
+  EXPECT_EQ(
+      Locate(Record(u"C:\\Corvel\\KX", FORM_NETWORK)),
+      std::make_tuple(true, std::u16string(u"SRV01\\SHARED"), std::u16string(u"\\\\NAS\\Corvel")));
 }
 
 TEST_F(ServerLocationTest, DropsWhatCannotBeLocated) {
@@ -111,7 +118,8 @@ TEST_F(ServerLocationTest, DropsWhatCannotBeLocated) {
                 MSetup(u"C:\\\\Corvel\\\\KX", std::u16string(95, u'S'), true));
   machine_.File(u"C:\\Corvel\\KX\\SETUP\\Setup.ini", SetupIni(u"", u"INST1"));
   EXPECT_FALSE(std::get<0>(Locate(Record(u"C:\\Corvel\\KX", FORM_NETWORK))));
-  machine_.File(u"C:\\Corvel\\KX\\SETUP\\MSetup.reg", MSetup(u"C:\\\\Corvel\\\\KX", u"SRV01", true));
+  machine_.File(u"C:\\Corvel\\KX\\SETUP\\MSetup.reg",
+                MSetup(u"C:\\\\Corvel\\\\KX", u"SRV01", true));
   machine_.File(u"C:\\Corvel\\KX\\SETUP\\Setup.ini", SetupIni(std::u16string(95, u'V'), u"INST1"));
   EXPECT_FALSE(std::get<0>(Locate(Record(u"C:\\Corvel\\KX", FORM_NETWORK))));
   machine_.File(u"C:\\Corvel\\KX\\SETUP\\Setup.ini", SetupIni(std::u16string(94, u'V'), u"INST1"));

@@ -8,13 +8,13 @@
 
 #include <set>
 
-#include "text/codepage.h"
-#include "text/format.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/held_file.h"
+#include "text/codepage.h"
+#include "text/format.h"
 #ifndef _WIN32
-#include "tests/support/other_user.h"
 #include "tests/support/killed_at_change.h"
+#include "tests/support/other_user.h"
 #endif
 #include "tests/support/test_app.h"
 
@@ -83,16 +83,17 @@ TEST_F(SettingsFileTest, CountIsReadAsTheRuntimeReadsANumber) {
       u"[Setting_0]\r\nSQLServer=A\r\n[Setting_1]\r\nSQLServer=B\r\n[Setting_2]\r\nSQLServer=C\r\n"
       u"[Setting_3]\r\nSQLServer=D\r\n";
   const std::pair<std::u16string, std::size_t> cases[] = {
-      {u"3x", 3}, {u" 2", 2}, {u"abc", 0}, {u"-2", 0}, {u"99999999999", 0},
-      {u"2147483647", 0}, {u"-2147483648", 0}, {u"0", 0}, {u"+4", 4}, {u"", 0},
-      {u"2000000000", 4},  // more than the file holds: what is there, and at once
+      {u"3x", 3},          {u" 2", 2},         {u"abc", 0},         {u"-2", 0},
+      {u"99999999999", 0}, {u"2147483647", 0}, {u"-2147483648", 0}, {u"0", 0},
+      {u"+4", 4},          {u"", 0},           {u"2000000000", 4},  // more than the file holds:
+                                                                    // what is there, and at once
   };
   for (const auto& [count, expected] : cases) {
     Write(u"[Settings]\r\nCount=" + count + u"\r\n" + sections);
     CountedProfiles counted(machine_.ports().profiles);
     platform::Ports& real = machine_.ports();
-    platform::Ports ports{real.registry, counted, real.files, real.versions, real.system,
-                          real.shell, real.log, real.odbc, real.run_lock};
+    platform::Ports ports{real.registry, counted,  real.files, real.versions, real.system,
+                          real.shell,    real.log, real.odbc,  real.run_lock};
     std::vector<CSQLConnectSetting> list;
     EXPECT_EQ(LoadConnectSettingsRaw(ports, list), 0);
     EXPECT_EQ(list.size(), expected) << text::ToUtf8(count);
@@ -102,12 +103,14 @@ TEST_F(SettingsFileTest, CountIsReadAsTheRuntimeReadsANumber) {
 }
 
 TEST_F(SettingsFileTest, SkipsMissingAndBlankSectionsAndTrimsValues) {
-  Write(u"; written by Linkwright\r\n[settings]\r\ncount = 4\r\n"
-        u"[Setting_0]\r\nSQLServer= SRV01 \r\nSQLInstance=\" INST \"\r\nDriver=SQL Server\r\nProtocol=tcp\r\n"
-        u"[Setting_2]\r\nSQLServer=   \r\nDriver=SQL Server\r\n"
-        u"[Setting_3]\r\nSQLServer=SRV03\r\nno equals sign\r\nSQLServer=second\r\n"
-        u"[Setting_3]\r\nSQLServer=duplicate section\r\n"
-        u"[Setting_10]\r\nSQLServer=beyond count\r\n");
+  Write(
+      u"; written by Linkwright\r\n[settings]\r\ncount = 4\r\n"
+      u"[Setting_0]\r\nSQLServer= SRV01 \r\nSQLInstance=\" INST \"\r\nDriver=SQL "
+      u"Server\r\nProtocol=tcp\r\n"
+      u"[Setting_2]\r\nSQLServer=   \r\nDriver=SQL Server\r\n"
+      u"[Setting_3]\r\nSQLServer=SRV03\r\nno equals sign\r\nSQLServer=second\r\n"
+      u"[Setting_3]\r\nSQLServer=duplicate section\r\n"
+      u"[Setting_10]\r\nSQLServer=beyond count\r\n");
   EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"SRV01|INST|SQL Server|tcp", u"SRV03|||"}));
 }
 
@@ -129,25 +132,32 @@ CSQLConnectSetting WithDriver(std::u16string_view server, std::u16string_view in
 }
 
 TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHas) {
-  Write(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\nSQLInstance=INST\r\n"
-        u"Driver=SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\nDriver=My Own Driver\r\n");
-  EXPECT_EQ(Load(), (std::vector<std::u16string>{
-                        u"(local)|INST|SQL Server|", u"PC01|INST|SQL Server|",
-                        u".|INST|SQL Server|", u"localhost|INST|SQL Server|",
-                        u"SRV01||My Own Driver|"}));
-  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"localhost|INST|SQL Server|",
-                                                       u"SRV01||My Own Driver|"}));
+  Write(
+      u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\nSQLInstance=INST\r\n"
+      u"Driver=SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\nDriver=My Own Driver\r\n");
+  EXPECT_EQ(Load(),
+            (std::vector<std::u16string>{u"(local)|INST|SQL Server|", u"PC01|INST|SQL Server|",
+                                         u".|INST|SQL Server|", u"localhost|INST|SQL Server|",
+                                         u"SRV01||My Own Driver|"}));
+  EXPECT_EQ(Load(false),
+            (std::vector<std::u16string>{u"localhost|INST|SQL Server|", u"SRV01||My Own Driver|"}));
   // Any local name finds the section, which is stored back under "(local)".
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"PC01", u"inst", u"ODBC Driver 17 for SQL Server")), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"PC01", u"inst", u"ODBC Driver 17 for SQL Server")),
+            0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
-            text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=(local)\r\nSQLInstance=INST\r\n"
-                          u"Driver=ODBC Driver 17 for SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\n"
-                          u"Driver=My Own Driver\r\n"));
+            text::ToCp932(
+                u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=(local)\r\nSQLInstance=INST\r\n"
+                u"Driver=ODBC Driver 17 for SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\n"
+                u"Driver=My Own Driver\r\n"));
   // A new local setting is added once, as "(local)".
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u".", u"OTHER", u"SQL Server Native Client 10.0")), 0);
-  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"(local)|INST|ODBC Driver 17 for SQL Server|",
-                                                       u"SRV01||My Own Driver|",
-                                                       u"(local)|OTHER|SQL Server Native Client 10.0|"}));
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u".", u"OTHER", u"SQL Server Native Client 10.0")),
+            0);
+  EXPECT_EQ(Load(false),
+            (std::vector<std::u16string>{u"(local)|INST|ODBC Driver 17 for SQL Server|",
+                                         u"SRV01||My Own Driver|",
+                                         u"(local)|OTHER|SQL Server Native Client 10.0|"}));
 }
 
 // Only the one setting's Driver changes (and Count when it is added): every other line,
@@ -155,20 +165,31 @@ TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHa
 TEST_F(SettingsFileTest, ASaveChangesOnlyWhatItMeansToChange) {
   const std::u16string long_protocol(100000, u'p');
   const auto file = [&](std::u16string_view driver, std::u16string_view added) {
-    return u"; Linkwright 3.2\r\n[Linkwright]\r\nLanguage=ja\r\n[Settings]\r\nCount=2\r\nOwner=keep\r\n"
-           u"[Setting_0]\r\nSQLServer=OTHER\r\nProtocol=" + long_protocol + u"\r\n; their comment\r\n"
-           u"[setting_1]\r\n sqlserver = SRV01 \r\nSQLInstance=INST\r\nDriver=" + std::u16string(driver) +
-           u"\r\nProtocol=tcp\r\n" + std::u16string(added);
+    return u"; Linkwright "
+           u"3.2\r\n[Linkwright]\r\nLanguage=ja\r\n[Settings]\r\nCount=2\r\nOwner=keep\r\n"
+           u"[Setting_0]\r\nSQLServer=OTHER\r\nProtocol=" +
+           long_protocol +
+           u"\r\n; their comment\r\n"
+           u"[setting_1]\r\n sqlserver = SRV01 \r\nSQLInstance=INST\r\nDriver=" +
+           std::u16string(driver) + u"\r\nProtocol=tcp\r\n" + std::u16string(added);
   };
   WriteFile(machine_.Host(kPath), Utf16LeBytes(file(u"SQL Server", u""), true));
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"srv01", u"INST", u"SQL Server Native Client 10.0")), 0);
-  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"srv01", u"INST", u"SQL Server Native Client 10.0")),
+            0);
+  EXPECT_EQ(ReadFile(machine_.Host(kPath)),
+            Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
 
   // The same driver again: nothing to write.
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"SRV01", u"INST", u"SQL Server Native Client 10.0")), 0);
-  EXPECT_EQ(ReadFile(machine_.Host(kPath)), Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"SRV01", u"INST", u"SQL Server Native Client 10.0")),
+            0);
+  EXPECT_EQ(ReadFile(machine_.Host(kPath)),
+            Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
 
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"NEW", u"", u"ODBC Driver 17 for SQL Server")), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"NEW", u"", u"ODBC Driver 17 for SQL Server")),
+            0);
   std::u16string added = file(u"SQL Server Native Client 10.0",
                               u"[Setting_2]\r\nSQLServer=NEW\r\nSQLInstance=\r\n"
                               u"Driver=ODBC Driver 17 for SQL Server\r\nProtocol=\r\n");
@@ -185,10 +206,14 @@ TEST_F(SettingsFileTest, WhatOthersStoredSinceTheLoadStays) {
     const testing::HeldFile holder(machine_.Host(kPath));
     (void)LoadConnectSettings(machine_.ports(), list);
   }
-  Write(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n"
-        u"[Setting_1]\r\nSQLServer=B\r\nDriver=SQL Server\r\n");
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"B", u"", u"ODBC Driver 17 for SQL Server")), 0);
-  EXPECT_EQ(Load(false), (std::vector<std::u16string>{u"A||SQL Server|", u"B||ODBC Driver 17 for SQL Server|"}));
+  Write(
+      u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n"
+      u"[Setting_1]\r\nSQLServer=B\r\nDriver=SQL Server\r\n");
+  ASSERT_EQ(
+      SaveConnectSetting(machine_.ports(), WithDriver(u"B", u"", u"ODBC Driver 17 for SQL Server")),
+      0);
+  EXPECT_EQ(Load(false),
+            (std::vector<std::u16string>{u"A||SQL Server|", u"B||ODBC Driver 17 for SQL Server|"}));
 }
 
 // A file that is there but that this reader cannot take is never written: it would lose
@@ -196,23 +221,29 @@ TEST_F(SettingsFileTest, WhatOthersStoredSinceTheLoadStays) {
 TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
   const std::pair<const char*, std::string> cases[] = {
       {"no [Settings]", text::ToCp932(u"[Setting_0]\r\nSQLServer=A\r\n")},
-      {"Count without digits", text::ToCp932(u"[Settings]\r\nCount=abc\r\n[Setting_0]\r\nSQLServer=A\r\n")},
+      {"Count without digits",
+       text::ToCp932(u"[Settings]\r\nCount=abc\r\n[Setting_0]\r\nSQLServer=A\r\n")},
       {"no Count", text::ToCp932(u"[Settings]\r\n[Setting_0]\r\nSQLServer=A\r\n")},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n"},
-      {"UTF-16LE without a byte-order mark", Utf16LeBytes(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n", false)},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n"},
+      {"UTF-16LE without a byte-order mark",
+       Utf16LeBytes(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=A\r\n", false)},
       {"empty", ""},
   };
   for (const auto& [what, bytes] : cases) {
     WriteFile(machine_.Host(kPath), bytes);
-    EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
-              kNotASettingsFile) << what;
+    EXPECT_EQ(SaveConnectSetting(machine_.ports(),
+                                 WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+              kNotASettingsFile)
+        << what;
     EXPECT_EQ(ReadFile(machine_.Host(kPath)), bytes) << what;
   }
   // Something that cannot be read as a file at all.
   std::filesystem::remove(machine_.Host(kPath));
   std::filesystem::create_directory(machine_.Host(kPath));
-  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
-            kNotASettingsFile);
+  EXPECT_EQ(
+      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+      kNotASettingsFile);
   EXPECT_TRUE(std::filesystem::is_directory(machine_.Host(kPath)));
 }
 
@@ -221,21 +252,28 @@ TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
 TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=ORIGINAL\r\nDriver=SQL Server\r\n");
   const std::string original = ReadFile(machine_.Host(kPath));
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"ORIGINAL", u"", u"SQL Server Native Client 10.0")), 0);
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"SECOND", u"i", u"ODBC Driver 17 for SQL Server")), 0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"ORIGINAL", u"", u"SQL Server Native Client 10.0")),
+            0);
+  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+                               WithDriver(u"SECOND", u"i", u"ODBC Driver 17 for SQL Server")),
+            0);
   const std::u16string folder = u"C:\\ProgramData\\TARNIK\\BrevarkBackup";
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(folder))) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"Run-20221205-090530.ini", "Sequence.ini", "Setting-20221205-090530.ini"}));
+  EXPECT_EQ(names, (std::set<std::string>{"Run-20221205-090530.ini", "Sequence.ini",
+                                          "Setting-20221205-090530.ini"}));
   EXPECT_EQ(ReadFile(machine_.Host(folder + u"\\Setting-20221205-090530.ini")), original);
-  EXPECT_EQ(text::FromCp932(ReadFile(machine_.Host(folder + u"\\Run-20221205-090530.ini"))),
-            u"[Record]\r\nCount=2\r\nUndo=0\r\nSequence=1\r\n"
-            u"[Change_0]\r\nKind=Setting\r\nSQLServer=ORIGINAL\r\nSQLInstance=\r\nBefore=SQL Server\r\n"
-            u"After=SQL Server Native Client 10.0\r\nAdded=0\r\nSection=Setting_0\r\nSQLServerAfter=\r\n"
-            u"[Change_1]\r\nKind=Setting\r\nSQLServer=SECOND\r\nSQLInstance=i\r\nBefore=\r\n"
-            u"After=ODBC Driver 17 for SQL Server\r\nAdded=1\r\nSection=Setting_1\r\nSQLServerAfter=\r\n");
+  EXPECT_EQ(
+      text::FromCp932(ReadFile(machine_.Host(folder + u"\\Run-20221205-090530.ini"))),
+      u"[Record]\r\nCount=2\r\nUndo=0\r\nSequence=1\r\n"
+      u"[Change_0]\r\nKind=Setting\r\nSQLServer=ORIGINAL\r\nSQLInstance=\r\nBefore=SQL Server\r\n"
+      u"After=SQL Server Native Client 10.0\r\nAdded=0\r\nSection=Setting_0\r\nSQLServerAfter=\r\n"
+      u"[Change_1]\r\nKind=Setting\r\nSQLServer=SECOND\r\nSQLInstance=i\r\nBefore=\r\n"
+      u"After=ODBC Driver 17 for SQL "
+      u"Server\r\nAdded=1\r\nSection=Setting_1\r\nSQLServerAfter=\r\n");
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder));
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder + u"\\Run-20221205-090530.ini"));
   EXPECT_FALSE(machine_.app().undo_record_lost);
@@ -250,17 +288,23 @@ TEST_F(SettingsFileTest, ACopyThatCannotBeKeptIsSaidEvenWhenTheRecordIs) {
   const auto backup = machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup");
   std::filesystem::create_directories(backup);
   WriteFile(backup / "Setting-20221205-090530.ini", "taken");
-  for (int n = 2; n < 100; ++n) WriteFile(backup / ("Setting-20221205-090530-" + std::to_string(n) + ".ini"), "taken");
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  for (int n = 2; n < 100; ++n)
+    WriteFile(backup / ("Setting-20221205-090530-" + std::to_string(n) + ".ini"), "taken");
+  ASSERT_EQ(
+      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      0);
   EXPECT_TRUE(std::filesystem::exists(backup / "Run-20221205-090530.ini"));
   EXPECT_TRUE(machine_.app().undo_record_lost);
-  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
-  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
+  const std::u16string log =
+      text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
+            std::u16string::npos)
+      << text::ToUtf8(log);
   EXPECT_EQ(log.find(u"\t変更の記録 失敗"), std::u16string::npos);
 }
 
-// A Backup folder another user made first is not written into: the save goes on, and the log and the run's result say that no copy
-// and no record could be kept.
+// A Backup folder another user made first is not written into: the save goes on, and the log and
+// the run's result say that no copy and no record could be kept.
 TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a second account, which the test prefix does not have";
@@ -273,13 +317,20 @@ TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
   std::filesystem::create_directories(backup);
   std::filesystem::permissions(backup, std::filesystem::perms::all);
   testing::GiveToOtherUser(backup);
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  ASSERT_EQ(
+      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      0);
   EXPECT_TRUE(std::filesystem::is_empty(backup));
   EXPECT_TRUE(machine_.app().undo_record_lost);
-  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
-  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
-  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos);
-  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
+  const std::u16string log =
+      text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
+            std::u16string::npos)
+      << text::ToUtf8(log);
+  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
+            std::u16string::npos);
+  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"),
+            std::string::npos);
 #endif
 }
 
@@ -290,12 +341,18 @@ TEST_F(SettingsFileTest, NoRecordIsKeptWhereAnotherUserCouldMoveItAway) {
   testing::FakeWindow window;
   ASSERT_TRUE(machine_.app().m_log.Prepare(window));
   ASSERT_EQ(machine_.ports().files.GrantEveryoneFullControl(u"C:\\ProgramData\\TARNIK").code, 0);
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")), 0);
+  ASSERT_EQ(
+      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      0);
   EXPECT_FALSE(std::filesystem::exists(machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup")));
   EXPECT_TRUE(machine_.app().undo_record_lost);
-  const std::u16string log = text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
-  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"), std::u16string::npos) << text::ToUtf8(log);
-  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"), std::string::npos);
+  const std::u16string log =
+      text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
+  EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
+            std::u16string::npos)
+      << text::ToUtf8(log);
+  EXPECT_NE(ReadFile(machine_.Host(kPath)).find("Driver=SQL Server Native Client 10.0"),
+            std::string::npos);
 }
 
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
@@ -334,7 +391,8 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
 #else
   std::u16string sections;
   for (int i = 0; i < 3; ++i) {
-    sections += text::Format(u"[Setting_%d]\r\nSQLServer=OLD%d\r\nSQLInstance=I\r\nDriver=SQL Server\r\n", {i, i});
+    sections += text::Format(
+        u"[Setting_%d]\r\nSQLServer=OLD%d\r\nSQLInstance=I\r\nDriver=SQL Server\r\n", {i, i});
   }
   Write(u"[Settings]\r\nCount=3\r\n" + sections);
   const std::string old_bytes = ReadFile(machine_.Host(kPath));
@@ -355,9 +413,11 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
   ASSERT_GT(changes, 3);
   for (long n = 1; n < changes; ++n) {
     before.Restore();
-    ASSERT_TRUE(testing::RunStepKilledAtChange(save, n).killed) << "change " << n << " of " << changes;
+    ASSERT_TRUE(testing::RunStepKilledAtChange(save, n).killed)
+        << "change " << n << " of " << changes;
     const std::string now = ReadFile(machine_.Host(kPath));
-    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "mixed when killed at change " << n << " of " << changes;
+    ASSERT_TRUE(now == old_bytes || now == new_bytes)
+        << "mixed when killed at change " << n << " of " << changes;
   }
 #endif
 }
@@ -369,11 +429,13 @@ TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
   GTEST_SKIP() << "needs fork; on Windows the copy is moved to its name only once flushed";
 #else
   std::string big;
-  for (int i = 0; big.size() < (1 << 20); ++i) big += "[Setting_" + std::to_string(i) + "]\r\nSQLServer=S\r\n";
+  for (int i = 0; big.size() < (1 << 20); ++i)
+    big += "[Setting_" + std::to_string(i) + "]\r\nSQLServer=S\r\n";
   WriteFile(machine_.Host(u"C:\\source.ini"), big);
   const auto copy_to = [&](long n) {
     return [&, n] {
-      if (!machine_.ports().files.CopyNewFile(u"C:\\source.ini", text::Format(u"C:\\copy-%d.ini", {static_cast<int>(n)}))) {
+      if (!machine_.ports().files.CopyNewFile(
+              u"C:\\source.ini", text::Format(u"C:\\copy-%d.ini", {static_cast<int>(n)}))) {
         ::_exit(3);
       }
     };
@@ -381,7 +443,8 @@ TEST_F(SettingsFileTest, AKilledCopyIsWholeOrAbsent) {
   const long changes = testing::RunStepKilledAtChange(copy_to(0), 0).changes;
   ASSERT_GT(changes, 3);
   for (long n = 1; n <= changes; ++n) {
-    ASSERT_TRUE(testing::RunStepKilledAtChange(copy_to(n), n).killed || n == changes) << "change " << n << " of " << changes;
+    ASSERT_TRUE(testing::RunStepKilledAtChange(copy_to(n), n).killed || n == changes)
+        << "change " << n << " of " << changes;
   }
   std::set<std::string> copies;
   for (const auto& entry : std::filesystem::directory_iterator(machine_.Host(u"C:\\"))) {

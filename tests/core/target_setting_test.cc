@@ -6,9 +6,9 @@
 
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
-#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/test_app.h"
+#include "text/codepage.h"
 
 namespace brevark::settings {
 namespace {
@@ -77,11 +77,12 @@ TEST(MergeSetting, UpdatesEveryMatchOrAddsTheSettingInItsWidenedForm) {
 class ApplyDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
-                       text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\n"
-                                     u"SQLInstance=SQLEXPRESS\r\nDriver=SQL Server\r\n"
-                                     u"[Setting_1]\r\nSQLServer=SRV01\r\nSQLInstance=INST\r\n"
-                                     u"Driver=SQL Server\r\nProtocol=tcp\r\n"));
+    testing::WriteFile(
+        machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
+        text::ToCp932(u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=localhost\r\n"
+                      u"SQLInstance=SQLEXPRESS\r\nDriver=SQL Server\r\n"
+                      u"[Setting_1]\r\nSQLServer=SRV01\r\nSQLInstance=INST\r\n"
+                      u"Driver=SQL Server\r\nProtocol=tcp\r\n"));
     ASSERT_TRUE(machine_.app().m_log.Prepare(window_));
     (void)LoadConnectSettings(machine_.ports(), machine_.app().m_settings);
   }
@@ -99,22 +100,25 @@ class ApplyDriverTest : public ::testing::Test {
 
 TEST_F(ApplyDriverTest, GivesALocalProductTheDriverAndLogsItInItsLocalForm) {
   EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u".\\SQLEXPRESS")), 0);
-  EXPECT_EQ(Log(), text::ToCp932(u"\t接続設定更新[(local)\tSQLEXPRESS\tODBC Driver 17 for SQL Server\t]\r\n"
-                                 u"\t接続設定更新 成功\r\n"));
+  EXPECT_EQ(Log(), text::ToCp932(
+                       u"\t接続設定更新[(local)\tSQLEXPRESS\tODBC Driver 17 for SQL Server\t]\r\n"
+                       u"\t接続設定更新 成功\r\n"));
   std::vector<S> stored;
   (void)LoadConnectSettingsRaw(machine_.ports(), stored);
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(Row(stored[0]), u"(local)|SQLEXPRESS|ODBC Driver 17 for SQL Server|");  // as the log has it
+  EXPECT_EQ(Row(stored[0]),
+            u"(local)|SQLEXPRESS|ODBC Driver 17 for SQL Server|");  // as the log has it
   EXPECT_EQ(Row(stored[1]), u"SRV01|INST|SQL Server|tcp");
 }
 
 TEST_F(ApplyDriverTest, KeepsTheProtocolAndAddsAProductWithoutSetting) {
   EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_SQLNCLI10, Product(u"srv01\\inst")), 0);
   EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_SQLNCLI, Product(u"NEWSRV")), 0);
-  EXPECT_EQ(Log(), text::ToCp932(u"\t接続設定更新[SRV01\tINST\tSQL Server Native Client 10.0\ttcp]\r\n"
-                                 u"\t接続設定更新 成功\r\n"
-                                 u"\t接続設定更新[NEWSRV\t\tSQL Native Client\t]\r\n"
-                                 u"\t接続設定更新 成功\r\n"));
+  EXPECT_EQ(Log(),
+            text::ToCp932(u"\t接続設定更新[SRV01\tINST\tSQL Server Native Client 10.0\ttcp]\r\n"
+                          u"\t接続設定更新 成功\r\n"
+                          u"\t接続設定更新[NEWSRV\t\tSQL Native Client\t]\r\n"
+                          u"\t接続設定更新 成功\r\n"));
   std::vector<S> stored;
   (void)LoadConnectSettingsRaw(machine_.ports(), stored);
   ASSERT_EQ(stored.size(), 3u);
@@ -128,8 +132,9 @@ TEST_F(ApplyDriverTest, AFailedSaveIsLoggedAndTheListKeepsWhatIsStored) {
   std::filesystem::permissions(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
                                std::filesystem::perms::owner_read);
   EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")), -3131);
-  EXPECT_EQ(Log(), text::ToCp932(u"\t接続設定更新[SRV01\tINST\tODBC Driver 17 for SQL Server\ttcp]\r\n"
-                                 u"\t接続設定更新 失敗[-3131]\r\n"));
+  EXPECT_EQ(Log(),
+            text::ToCp932(u"\t接続設定更新[SRV01\tINST\tODBC Driver 17 for SQL Server\ttcp]\r\n"
+                          u"\t接続設定更新 失敗[-3131]\r\n"));
   std::vector<S> stored;
   (void)LoadConnectSettings(machine_.ports(), stored);
   std::vector<std::u16string> rows, kept;

@@ -13,10 +13,10 @@
 
 #include "core/connect/connection_test.h"
 #include "core/products/fixed_text.h"
-#include "text/codepage.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_app.h"
+#include "text/codepage.h"
 
 namespace brevark::connect {
 namespace {
@@ -39,7 +39,8 @@ class TestConnectionTest : public ::testing::Test {
                                   std::int32_t form = products::FORM_NETWORK) {
     testing::MachineBuilder files(machine_.root());
     files.Program(u"C:\\XX\\BIN\\KXL.dll", "kxl_3.dll");
-    files.File(u"C:\\XX\\SETUP\\Setup.ini", corvel ? "[LOGIN]\r\nMODE=1\r\n" : "[LOGIN]\r\nMODE=0\r\n");
+    files.File(u"C:\\XX\\SETUP\\Setup.ini",
+               corvel ? "[LOGIN]\r\nMODE=1\r\n" : "[LOGIN]\r\nMODE=0\r\n");
     products::tagProductsEx product{};
     (void)products::SetField(product.szExePath, u"C:\\XX\\BIN\\XX.EXE");
     (void)products::SetField(product.szServerLongPath, u"C:\\XX");
@@ -48,7 +49,9 @@ class TestConnectionTest : public ::testing::Test {
     product.nForm = form;
     return product;
   }
-  std::string Log() { return testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")); }
+  std::string Log() {
+    return testing::ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"));
+  }
   std::string LogText() { return text::ToUtf8(text::FromCp932(Log())); }
 
   testing::TestApp machine_;
@@ -68,18 +71,22 @@ TEST_F(TestConnectionTest, AWrongPasswordIsRefusedWithTheDriversDiagnostic) {
                            Product(u"127.0.0.1", true)),
             0);
   const std::string log = LogText();
-  EXPECT_EQ(log.rfind("\t接続テスト[ODBC Driver 17 for SQL Server]\r\n\t接続テスト 失敗[-101][State : [08001]\r\n"
+  EXPECT_EQ(log.rfind("\t接続テスト[ODBC Driver 17 for SQL Server]\r\n\t接続テスト "
+                      "失敗[-101][State : [08001]\r\n"
                       "Native : [",
                       0),
             0u)
       << log;
   EXPECT_NE(log.find("メッセージ : ["), std::string::npos);
-  EXPECT_NE(log.find("password authentication failed for user \"kx_user\""), std::string::npos) << log;
+  EXPECT_NE(log.find("password authentication failed for user \"kx_user\""), std::string::npos)
+      << log;
   EXPECT_EQ(log.find("wrong"), std::string::npos);  // the password is never written
   ASSERT_EQ(window_.messages.size(), 1u);
-  EXPECT_EQ(text::ToUtf8(window_.messages[0].text).rfind(
-                "ユーザー名、またはパスワードが間違っています。\n\nState : [08001]\nNative : [", 0),
-            0u);
+  EXPECT_EQ(
+      text::ToUtf8(window_.messages[0].text)
+          .rfind("ユーザー名、またはパスワードが間違っています。\n\nState : [08001]\nNative : [",
+                 0),
+      0u);
   EXPECT_EQ(window_.messages[0].caption, u"Brevark");
 }
 
@@ -91,8 +98,12 @@ TEST_F(TestConnectionTest, EachAttemptRunsAsideOnOneThread) {
     int result;
     std::vector<std::string> calls;
   } cases[] = {
-      {u"kx-pass", 1, {"AllocEnv", "AllocConnect", "DriverConnect", "Disconnect", "FreeConnect", "FreeEnv"}},
-      {u"wrong", 0, {"AllocEnv", "AllocConnect", "DriverConnect", "Error", "FreeConnect", "FreeEnv"}},
+      {u"kx-pass",
+       1,
+       {"AllocEnv", "AllocConnect", "DriverConnect", "Disconnect", "FreeConnect", "FreeEnv"}},
+      {u"wrong",
+       0,
+       {"AllocEnv", "AllocConnect", "DriverConnect", "Error", "FreeConnect", "FreeEnv"}},
   };
   for (const auto& attempt : cases) {
     machine_.odbc().Clear();
@@ -117,14 +128,18 @@ TEST_F(TestConnectionTest, EachAttemptRunsAsideOnOneThread) {
 
 TEST_F(TestConnectionTest, PasswordsReachTheDriverWholeWhateverTheyHold) {
   const std::pair<std::u16string, std::u16string> users[] = {
-      {u"semi_user", u"a;UID=postgres;b"}, {u"brace_user", u"p}w{d}"}, {u"equals_user", u"x=y=z"},
-      {u"blank_user", u"  padded  "},      {u"japanese_user", u"パスワード１２３"},
+      {u"semi_user", u"a;UID=postgres;b"},
+      {u"brace_user", u"p}w{d}"},
+      {u"equals_user", u"x=y=z"},
+      {u"blank_user", u"  padded  "},
+      {u"japanese_user", u"パスワード１２３"},
   };
   for (const auto& [user, password] : users) {
     EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, user, password, false,
                              Product(u"localhost", true)),
               1)
-        << text::ToUtf8(user) << "\n" << LogText();
+        << text::ToUtf8(user) << "\n"
+        << LogText();
   }
 }
 
@@ -134,7 +149,8 @@ TEST_F(TestConnectionTest, WindowsSignInSendsNoUserAndIsTrusted) {
   EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLNCLI10, window_, u"kx_user", u"wrong", false,
                            Product(u"localhost", false, products::FORM_STANDALONE)),
             1);
-  EXPECT_EQ(Log(), text::ToCp932(u"\t接続テスト[SQL Server Native Client 10.0]\r\n\t接続テスト 成功\r\n"));
+  EXPECT_EQ(Log(),
+            text::ToCp932(u"\t接続テスト[SQL Server Native Client 10.0]\r\n\t接続テスト 成功\r\n"));
 }
 
 TEST_F(TestConnectionTest, DriverServerAndDatabaseFailuresAreTheDriversOwn) {
@@ -161,7 +177,8 @@ TEST_F(TestConnectionTest, DriverServerAndDatabaseFailuresAreTheDriversOwn) {
 }
 
 TEST_F(TestConnectionTest, AnEmptyServerIsMinusOne) {
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"", u"", false, Product(u"", true)), 0);
+  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"", u"", false, Product(u"", true)),
+            0);
   EXPECT_EQ(Log(), text::ToCp932(u"\t接続テスト[SQL Server]\r\n\t接続テスト 失敗[-1][]\r\n"));
 }
 

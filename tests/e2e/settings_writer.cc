@@ -82,8 +82,9 @@ bool WriteByRename(const std::string& path, const std::string& text) {
 bool WriteInPlace(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY);
   if (fd < 0) return false;
-  const bool written = ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-                       ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+  const bool written =
+      ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+      ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
   ::close(fd);
   return written;
 }
@@ -109,9 +110,12 @@ int main(int argc, char** argv) {
     const std::string text = Read(path);
     if (text.empty()) continue;
     bool written;
-    if (mode == "append") written = WriteByRename(path, Appended(text, writes + 1));
-    else if (mode == "rotate-rename") written = WriteByRename(path, Rotated(text));
-    else written = WriteInPlace(path, Rotated(text));
+    if (mode == "append")
+      written = WriteByRename(path, Appended(text, writes + 1));
+    else if (mode == "rotate-rename")
+      written = WriteByRename(path, Rotated(text));
+    else
+      written = WriteInPlace(path, Rotated(text));
     if (!written) continue;
     if (++writes == 1) std::printf("ready\n");
     std::fflush(stdout);

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "text/letters.h"
 #include "platform/file_system.h"
 #include "platform/windows_errors.h"
+#include "text/letters.h"
 
 namespace brevark::testing {
 
@@ -45,7 +45,9 @@ class FakeFileSystem final : public platform::FileSystem {
     *error = platform::kErrorSuccess;
     return true;
   }
-  bool IsPrivate(std::u16string_view path) override { return Exists(path) && !Has(not_private, path); }
+  bool IsPrivate(std::u16string_view path) override {
+    return Exists(path) && !Has(not_private, path);
+  }
   bool KeepsEntriesFromOthers(std::u16string_view folder) override {
     return Exists(folder) && !Has(not_private, folder);
   }
@@ -66,7 +68,8 @@ class FakeFileSystem final : public platform::FileSystem {
   void AddFolder(std::u16string_view path) { folders.insert(text::FoldCase(path)); }
   void AddFile(std::u16string_view path) { files.insert(text::FoldCase(path)); }
 
-  std::set<std::u16string> folders, files, unmakeable, made_by_another, not_private;  // folded paths
+  std::set<std::u16string> folders, files, unmakeable, made_by_another,
+      not_private;  // folded paths
   platform::VolumeAccessLists volume = platform::VolumeAccessLists::kPersistent;
   platform::AccessGrantResult grant;
   std::vector<std::u16string> created, volume_roots, granted;

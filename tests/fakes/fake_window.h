@@ -77,7 +77,8 @@ class FakeWindow final : public app::MainWindow {
     if (process.exit_notifier() < 0) return false;
     while (!process.HasEnded()) {
 #ifdef _WIN32
-      ::WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(process.exit_notifier())), 1000);
+      ::WaitForSingleObject(
+          reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(process.exit_notifier())), 1000);
 #else
       pollfd fd{process.exit_notifier(), POLLIN, 0};
       ::poll(&fd, 1, 1000);
@@ -99,7 +100,7 @@ class FakeWindow final : public app::MainWindow {
   std::vector<std::u16string> row_history;                      // every column-1 text set
   std::vector<bool> close_states;
   std::vector<SignInShown> sign_ins;
-  std::deque<std::optional<Credentials>> sign_in_answers;      // nothing: Cancel
+  std::deque<std::optional<Credentials>> sign_in_answers;  // nothing: Cancel
   int list_setups = 0;
   int fits = 0;
   std::u16string caption = u"Brevark";

@@ -16,7 +16,8 @@ TEST(WindowsPath, ParsesAndNormalisesLikeWindows) {
   const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
       {u"C:\\ProgramData\\TARNIK", u"C:\\ProgramData\\TARNIK"},
       {u"c:/ProgramData/", u"C:\\ProgramData"},
-      {u"D:\\Tool\\\\ODBC\\ODBC17\\x64\\msodbcsql.msi", u"D:\\Tool\\ODBC\\ODBC17\\x64\\msodbcsql.msi"},
+      {u"D:\\Tool\\\\ODBC\\ODBC17\\x64\\msodbcsql.msi",
+       u"D:\\Tool\\ODBC\\ODBC17\\x64\\msodbcsql.msi"},
       {u"C:", u"C:\\"},
       {u"C:\\a\\..\\..\\..\\b", u"C:\\b"},  // never above the drive
       {u"C:\\a\\.\\b.\\c ", u"C:\\a\\b\\c"},

@@ -27,11 +27,11 @@ int ReadBytes(const Bytes& bytes, VersionResource* out) {
 Bytes SampleBlock() {
   using testing::TextValue;
   using testing::VersionBlock;
-  const Bytes strings = VersionBlock(
-      u"StringFileInfo", {}, true,
-      {VersionBlock(u"041104b0", {}, true,
-                    {VersionBlock(u"ProductName", TextValue(u"販売XJ"), true, {}),
-                     VersionBlock(u"Comments", TextValue(u""), true, {})})});
+  const Bytes strings =
+      VersionBlock(u"StringFileInfo", {}, true,
+                   {VersionBlock(u"041104b0", {}, true,
+                                 {VersionBlock(u"ProductName", TextValue(u"販売XJ"), true, {}),
+                                  VersionBlock(u"Comments", TextValue(u""), true, {})})});
   Bytes translation;
   PutU16(translation, 0, 0x411);
   PutU16(translation, 2, 0x4B0);
@@ -50,10 +50,18 @@ TEST(PeVersionReader, ReadsTheWindresFixtures) {
     std::u16string product_name;
   };
   const Case cases[] = {
-      {"app32.exe", 0x00050001, 0x00030007, {0x411, 1200},
-       u"\\StringFileInfo\\041104b0\\ProductName", u"会計XJ ５クライアント"},
-      {"lib64.dll", 0x000C0022, 0x00380000, {0x409, 1200},
-       u"\\stringfileinfo\\040904B0\\productname", u"KXL Library"},
+      {"app32.exe",
+       0x00050001,
+       0x00030007,
+       {0x411, 1200},
+       u"\\StringFileInfo\\041104b0\\ProductName",
+       u"会計XJ ５クライアント"},
+      {"lib64.dll",
+       0x000C0022,
+       0x00380000,
+       {0x409, 1200},
+       u"\\stringfileinfo\\040904B0\\productname",
+       u"KXL Library"},
   };
   Machine machine("/");
   PosixVersionResources versions(machine);
@@ -102,8 +110,7 @@ TEST(PeVersionReader, StandsHostileFiles) {
       {"section raw data past the end", [](Bytes& b) { PutU32(b, 0x138 + 20, 0xFFFFFF00); },
        kVersionNoResource},
       {"type directory points at itself",
-       [&](Bytes& b) { PutU32(b, rsrc + L::kTypeDirectory + 20, 0x80000000); },
-       kVersionNoResource},
+       [&](Bytes& b) { PutU32(b, rsrc + L::kTypeDirectory + 20, 0x80000000); }, kVersionNoResource},
       {"language directory points back",
        [&](Bytes& b) { PutU32(b, rsrc + L::kLanguageDirectory + 20, 0x80000000); },
        kVersionNoResource},
@@ -111,8 +118,8 @@ TEST(PeVersionReader, StandsHostileFiles) {
        kVersionNoResource},
       {"data size beyond the section",
        [&](Bytes& b) { PutU32(b, rsrc + L::kDataEntry + 4, 0xFFFFFFFF); }, kVersionUnreadable},
-      {"data address overflows",
-       [&](Bytes& b) { PutU32(b, rsrc + L::kDataEntry, 0xFFFFFFF0); }, kVersionUnreadable},
+      {"data address overflows", [&](Bytes& b) { PutU32(b, rsrc + L::kDataEntry, 0xFFFFFFF0); },
+       kVersionUnreadable},
       {"data entry past the section",
        [&](Bytes& b) { PutU32(b, rsrc + L::kLanguageDirectory + 20, 0x7FFFFFF0); },
        kVersionUnreadable},

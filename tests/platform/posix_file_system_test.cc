@@ -1,7 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
-#include <gtest/gtest.h>
 #include <acl/libacl.h>
+#include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 
@@ -57,7 +57,8 @@ TEST_F(PosixFileSystemTest, GrantsEveryUserFullInheritedControlKeepingWhatWasThe
   acl_free(named);
   ASSERT_EQ(files_.GetVolumeAccessLists(u"C:\\"), VolumeAccessLists::kPersistent);
 
-  const AccessGrantResult result = files_.GrantEveryoneFullControl(u"C:\\ProgramData\\TARNIK\\Brevark");
+  const AccessGrantResult result =
+      files_.GrantEveryoneFullControl(u"C:\\ProgramData\\TARNIK\\Brevark");
   ASSERT_EQ(result.code, 0) << result.error;
   EXPECT_EQ(AclText(folder, ACL_TYPE_ACCESS),
             "user::rwx\nuser:daemon:rwx\ngroup::rwx\nmask::rwx\nother::rwx");

@@ -7,10 +7,10 @@
 #include <functional>
 #include <set>
 
-#include "text/codepage.h"
-#include "text/format.h"
 #include "tests/support/killed_at_change.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
+#include "text/format.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -54,7 +54,8 @@ TEST_F(PosixProfileFilesTest, SeesWritesOfOtherProcesses) {
 
 TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
   std::filesystem::create_directories(Host().parent_path());
-  const ProfileEntry good[] = {{u"Linkwright", u"Count", u"1"}, {u"Setting0", u"Server", u"(local)"}};
+  const ProfileEntry good[] = {{u"Linkwright", u"Count", u"1"},
+                               {u"Setting0", u"Server", u"(local)"}};
   ASSERT_TRUE(profiles_.WriteStrings(kFile, good).written);
   const std::string written = ReadFile(Host());
   EXPECT_EQ(written, "[Linkwright]\r\nCount=1\r\n[Setting0]\r\nServer=(local)\r\n");
@@ -66,7 +67,8 @@ TEST_F(PosixProfileFilesTest, WritesAllEntriesOrNone) {
   EXPECT_EQ(ReadFile(Host()), written);
 
   const ProfileEntry entry{u"A", u"k", u"v"};
-  const ProfileWriteResult no_folder = profiles_.WriteStrings(u"C:\\Missing\\Folder\\x.ini", {&entry, 1});
+  const ProfileWriteResult no_folder =
+      profiles_.WriteStrings(u"C:\\Missing\\Folder\\x.ini", {&entry, 1});
   EXPECT_FALSE(no_folder.written);
   EXPECT_EQ(no_folder.failed_entry, 0u);  // no file to plan on: nothing was staged
 }
@@ -94,7 +96,8 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
   // a file that an earlier write of the same process made.
   const auto write_twice = [this, &to_a, &to_b] {
     PosixProfileFiles writer(machine_);
-    if (!writer.WriteStrings(kFile, to_a).written || !writer.WriteStrings(kFile, to_b).written) ::_exit(3);
+    if (!writer.WriteStrings(kFile, to_a).written || !writer.WriteStrings(kFile, to_b).written)
+      ::_exit(3);
   };
   WriteFile(Host(), initial);
   // Each run starts from the file alone: what a killed writer left behind is taken away by
@@ -106,8 +109,10 @@ TEST_F(PosixProfileFilesTest, AKilledWriterNeverLeavesATornFile) {
   long leaves_a_copy = 0;
   for (long n = 1; n < changes; ++n) {
     alone.Restore();
-    ASSERT_TRUE(testing::RunStepKilledAtChange(write_twice, n).killed) << "change " << n << " of " << changes;
-    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1) << "torn when killed at change " << n << " of " << changes;
+    ASSERT_TRUE(testing::RunStepKilledAtChange(write_twice, n).killed)
+        << "change " << n << " of " << changes;
+    ASSERT_TRUE(valid.count(ReadFile(Host())) == 1)
+        << "torn when killed at change " << n << " of " << changes;
     if (leaves_a_copy == 0 && alone.Changed()) leaves_a_copy = n;
   }
   // The copy that a killed writer left behind goes with the next save.

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "text/codepage.h"
 #include "platform/windows_errors.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -19,8 +19,9 @@ using testing::WriteFile;
 class PosixRegistryTest : public ::testing::Test {
  protected:
   void Write(std::u16string_view body) {
-    WriteFile(file_, Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n" +
-                                      std::u16string(body), true));
+    WriteFile(
+        file_,
+        Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n" + std::u16string(body), true));
   }
 
   TempDir dir_;
@@ -33,7 +34,8 @@ TEST_F(PosixRegistryTest, OpensEnumeratesAndQueriesLikeTheWindowsRegistry) {
       u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\zeta.exe]\r\n"
       u"@=\"C:\\\\Z\\\\zeta.exe\"\r\n"
       u"\"VERSION\"=dword:00000005\r\n"
-      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Alpha.exe]\r\n");
+      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+      u"Paths\\Alpha.exe]\r\n");
   RegistryKey key = 0;
   ASSERT_EQ(registry_.OpenKey(u"software\\microsoft\\windows\\currentversion\\app paths", &key),
             kErrorSuccess);
@@ -48,9 +50,9 @@ TEST_F(PosixRegistryTest, OpensEnumeratesAndQueriesLikeTheWindowsRegistry) {
   registry_.CloseKey(key);
   EXPECT_EQ(registry_.EnumKey(key, 0, 260, &name), kErrorInvalidHandle);
 
-  ASSERT_EQ(registry_.OpenKey(
-                u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\ZETA.EXE", &key),
-            kErrorSuccess);
+  ASSERT_EQ(
+      registry_.OpenKey(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\ZETA.EXE", &key),
+      kErrorSuccess);
   char16_t path[260] = {};
   EXPECT_EQ(registry_.QueryValue(key, u"", path, sizeof path), kErrorSuccess);
   EXPECT_EQ(std::u16string(path), u"C:\\Z\\zeta.exe");
@@ -66,7 +68,8 @@ TEST_F(PosixRegistryTest, OpensEnumeratesAndQueriesLikeTheWindowsRegistry) {
 }
 
 TEST_F(PosixRegistryTest, SeesTheFileChangeAtTheNextOpenWhileOpenKeysKeepTheirView) {
-  Write(u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n\"InstalledVersion\"=\"10.0.0.0\"\r\n");
+  Write(
+      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n\"InstalledVersion\"=\"10.0.0.0\"\r\n");
   RegistryKey before = 0;
   ASSERT_EQ(registry_.OpenKey(u"SOFTWARE\\Microsoft\\SNAC", &before), kErrorSuccess);
   Write(u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n\"InstalledVersion\"=\"0.0.0.0\"\r\n");

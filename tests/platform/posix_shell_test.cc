@@ -59,7 +59,7 @@ TEST_F(PosixShellTest, TheNotifierWakesWhenTheProcessEnds) {
   EXPECT_EQ(::poll(&fd, 1, 0), 0);
   EXPECT_FALSE(result.process->HasEnded());
   const testing::HangGuard guard("the gated program's end");
-  WriteFile(gate, "go\n");  // opening the FIFO waits for the program's end of it
+  WriteFile(gate, "go\n");           // opening the FIFO waits for the program's end of it
   EXPECT_EQ(::poll(&fd, 1, -1), 1);  // woken by the end, not by a timer
   EXPECT_TRUE(result.process->HasEnded());
 }

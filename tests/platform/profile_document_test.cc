@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -32,8 +32,7 @@ constexpr std::u16string_view kIni =
     u"last=no line end";
 
 TEST(ProfileDocument, ReadsWithTheWindowsRules) {
-  for (const std::string& bytes :
-       {text::ToCp932(kIni), Utf16LeBytes(kIni, true)}) {
+  for (const std::string& bytes : {text::ToCp932(kIni), Utf16LeBytes(kIni, true)}) {
     const ProfileDocument doc = ProfileDocument::Parse(bytes);
     EXPECT_EQ(doc.status(), kProfileOk);
     const std::tuple<std::u16string, std::u16string, std::optional<std::u16string>> cases[] = {
@@ -111,8 +110,13 @@ TEST(ProfileDocument, StandsBadInput) {
   ProfileDocument doc;
   for (const auto& [section, key, value] :
        std::initializer_list<std::tuple<std::u16string, std::u16string, std::u16string>>{
-           {u"", u"k", u"v"}, {u"A]", u"k", u"v"}, {u"A", u"", u"v"}, {u"A", u"k=", u"v"},
-           {u"A", u"[k", u"v"}, {u"A", u"k", u"line\r\nbreak"}, {u"A\nB", u"k", u"v"}}) {
+           {u"", u"k", u"v"},
+           {u"A]", u"k", u"v"},
+           {u"A", u"", u"v"},
+           {u"A", u"k=", u"v"},
+           {u"A", u"[k", u"v"},
+           {u"A", u"k", u"line\r\nbreak"},
+           {u"A\nB", u"k", u"v"}}) {
     EXPECT_FALSE(doc.Set(section, key, value)) << text::ToUtf8(section + u"/" + key);
   }
   EXPECT_EQ(doc.Serialize(), "");

@@ -1,6 +1,8 @@
 // The folders the guarded open keeps and walks from: a kept folder is used only while its
 // path still leads to it, a grant forgets what was proved below it, and the kernel's
 // link-free open refuses what the name-by-name walk refuses.
+#include "platform/posix/proved_folders.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +18,6 @@
 #include "platform/posix/machine.h"
 #include "platform/posix/open_without_links.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/proved_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
@@ -95,7 +96,8 @@ TEST(OpenWithoutLinksTest, RefusesWhatTheNameByNameWalkRefuses) {
   TempDir dir;
   WriteFile(dir.path() / "real" / "inner" / "file.ini", "[A]\r\n");
   fs::create_directory_symlink(dir.path() / "real", dir.path() / "linked");
-  fs::create_symlink(dir.path() / "real" / "inner" / "file.ini", dir.path() / "real" / "inner" / "link.ini");
+  fs::create_symlink(dir.path() / "real" / "inner" / "file.ini",
+                     dir.path() / "real" / "inner" / "link.ini");
   fs::create_symlink(dir.path() / "nowhere", dir.path() / "real" / "dangling.ini");
   const Descriptor base(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   ASSERT_TRUE(base.valid());
@@ -104,17 +106,16 @@ TEST(OpenWithoutLinksTest, RefusesWhatTheNameByNameWalkRefuses) {
     int error;  // 0: opens
   };
   const Case cases[] = {
-      {{"real", "inner", "file.ini"}, 0},
-      {{"linked", "inner", "file.ini"}, ELOOP},
-      {{"real", "inner", "link.ini"}, ELOOP},
-      {{"real", "dangling.ini"}, ELOOP},
+      {{"real", "inner", "file.ini"}, 0},     {{"linked", "inner", "file.ini"}, ELOOP},
+      {{"real", "inner", "link.ini"}, ELOOP}, {{"real", "dangling.ini"}, ELOOP},
       {{"real", "missing.ini"}, ENOENT},
   };
   for (const Case& c : cases) {
     for (const auto open : {&OpenWithoutLinks, &OpenNameByName}) {
       errno = 0;
       const Descriptor fd(open(base.get(), c.names, O_RDONLY | O_CLOEXEC, 0));
-      EXPECT_EQ(fd.valid() ? 0 : errno, c.error) << c.names.back() << (open == &OpenNameByName ? " by name" : "");
+      EXPECT_EQ(fd.valid() ? 0 : errno, c.error)
+          << c.names.back() << (open == &OpenNameByName ? " by name" : "");
     }
   }
   // A folder asked as a path only, as the walk asks for the folders on the way.
@@ -129,7 +130,7 @@ class PrivateFolder {
   PrivateFolder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') return;
-    for (fs::path way = fs::path(home); ; way = way.parent_path()) {
+    for (fs::path way = fs::path(home);; way = way.parent_path()) {
       struct stat info {};
       if (::stat(way.c_str(), &info) != 0 || OthersMayWrite(info)) return;
       if (way == way.parent_path()) break;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::platform::posix {
 namespace {
@@ -22,8 +22,9 @@ const RegistryValue* Value(const RegistryTree& tree, std::u16string_view key,
 
 std::vector<std::uint8_t> Sz(std::u16string_view text) {
   std::vector<std::uint8_t> bytes;
-  for (char16_t c : text) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c & 0xFF),
-                                                     static_cast<std::uint8_t>(c >> 8)});
+  for (char16_t c : text)
+    bytes.insert(bytes.end(),
+                 {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)});
   bytes.insert(bytes.end(), {0, 0});
   return bytes;
 }
@@ -108,7 +109,7 @@ TEST(RegFile, SkipsMalformedLinesAndSaysWhere) {
 
 TEST(RegFile, WithoutHeaderIsNoExport) {
   for (const std::string& bytes : {std::string(""), std::string("[HKEY_LOCAL_MACHINE\\A]\n"),
-                                  std::string("\xFF\xFE", 2), std::string("\0\0\0", 3)}) {
+                                   std::string("\xFF\xFE", 2), std::string("\0\0\0", 3)}) {
     const RegParseResult parsed = ParseRegFile(bytes);
     EXPECT_EQ(parsed.status, kRegFileNoHeader);
     EXPECT_EQ(parsed.tree.key_count(), 1u);
@@ -175,8 +176,9 @@ TEST(RegFile, SetStringsOnNoFileMakesAVersion5Export) {
   const RegStringWrite write{u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion", u"9.0.0.0"};
   const std::string after = SetRegStrings("", {&write, 1});
   EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
-  EXPECT_EQ(Value(ParseRegFile(after).tree, u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion")->data,
-            Sz(u"9.0.0.0"));
+  EXPECT_EQ(
+      Value(ParseRegFile(after).tree, u"SOFTWARE\\Microsoft\\SNAC", u"InstalledVersion")->data,
+      Sz(u"9.0.0.0"));
 }
 
 }  // namespace

@@ -14,17 +14,17 @@
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_run_lock.h"
 #include "platform/windows_errors.h"
+#include "tests/support/acl_text.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/other_user.h"
-#include "tests/support/acl_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace brevark::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
 using testing::AclText;
+using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -112,12 +112,15 @@ TEST_F(SharedFolderTest, TheRunLockIsTheFolderItselfAndNeverWhatIsPlantedThere) 
     PosixRunLock lock(machine_);
     {
       const testing::HangGuard guard("the run lock on a planted link or FIFO");
-      EXPECT_FALSE(lock.TryTake(u"C:\\ProgramData\\TARNIK\\Brevark\\planted")) << static_cast<int>(what);
+      EXPECT_FALSE(lock.TryTake(u"C:\\ProgramData\\TARNIK\\Brevark\\planted"))
+          << static_cast<int>(what);
     }
     EXPECT_FALSE(fs::exists(private_folder_ / "created-by-root"));
   }
   const std::u16string folder = machine_.WindowsPathOf(log_folder_.parent_path());
-  const auto entries = [&] { return std::distance(fs::directory_iterator(log_folder_.parent_path()), {}); };
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(log_folder_.parent_path()), {});
+  };
   const auto before = entries();
   PosixRunLock first(machine_);
   ASSERT_TRUE(first.TryTake(folder));
@@ -137,8 +140,10 @@ TEST_F(SharedFolderTest, AFolderKeepsItsEntriesOnlyWhereNoOneElseMayDeleteThem) 
     bool keeps;
   };
   const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid();
-  std::vector<Case> cases = {{0755, ::geteuid(), true}, {0775, ::geteuid(), false},
-                             {0777, ::geteuid(), false}, {01777, ::geteuid(), true}};
+  std::vector<Case> cases = {{0755, ::geteuid(), true},
+                             {0775, ::geteuid(), false},
+                             {0777, ::geteuid(), false},
+                             {01777, ::geteuid(), true}};
   if (other != ::geteuid()) cases.push_back({0755, other, false});
   const fs::path folder = log_folder_.parent_path() / "Parent";
   for (const Case& c : cases) {

@@ -18,13 +18,15 @@ namespace {
 
 bool MayChangeAFile(unsigned long long call) {
   static constexpr std::array kChanging = {
-      SYS_open,       SYS_openat,     SYS_openat2,     SYS_creat,      SYS_write,      SYS_pwrite64,
-      SYS_writev,     SYS_pwritev,    SYS_pwritev2,    SYS_rename,     SYS_renameat,   SYS_renameat2,
-      SYS_link,       SYS_linkat,     SYS_symlink,     SYS_symlinkat,  SYS_unlink,     SYS_unlinkat,
-      SYS_mkdir,      SYS_mkdirat,    SYS_rmdir,      SYS_truncate,   SYS_ftruncate,  SYS_fallocate,
-      SYS_fsync,      SYS_fdatasync,  SYS_chmod,       SYS_fchmod,     SYS_fchmodat,   SYS_chown,
-      SYS_fchown,     SYS_fchownat,   SYS_setxattr,    SYS_fsetxattr,  SYS_lsetxattr,  SYS_removexattr,
-      SYS_fremovexattr, SYS_lremovexattr, SYS_copy_file_range, SYS_sendfile, SYS_exit_group};
+      SYS_open,        SYS_openat,       SYS_openat2,      SYS_creat,           SYS_write,
+      SYS_pwrite64,    SYS_writev,       SYS_pwritev,      SYS_pwritev2,        SYS_rename,
+      SYS_renameat,    SYS_renameat2,    SYS_link,         SYS_linkat,          SYS_symlink,
+      SYS_symlinkat,   SYS_unlink,       SYS_unlinkat,     SYS_mkdir,           SYS_mkdirat,
+      SYS_rmdir,       SYS_truncate,     SYS_ftruncate,    SYS_fallocate,       SYS_fsync,
+      SYS_fdatasync,   SYS_chmod,        SYS_fchmod,       SYS_fchmodat,        SYS_chown,
+      SYS_fchown,      SYS_fchownat,     SYS_setxattr,     SYS_fsetxattr,       SYS_lsetxattr,
+      SYS_removexattr, SYS_fremovexattr, SYS_lremovexattr, SYS_copy_file_range, SYS_sendfile,
+      SYS_exit_group};
   return std::find(kChanging.begin(), kChanging.end(), call) != kChanging.end();
 }
 
@@ -41,7 +43,8 @@ TracedStep RunStepKilledAtChange(const std::function<void()>& step, long n) {
   }
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-    throw std::runtime_error("the traced child did not start (wait status " + std::to_string(status) + ")");
+    throw std::runtime_error("the traced child did not start (wait status " +
+                             std::to_string(status) + ")");
   }
   ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
            reinterpret_cast<void*>(static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)));
@@ -53,7 +56,8 @@ TracedStep RunStepKilledAtChange(const std::function<void()>& step, long n) {
     if (::waitpid(child, &status, 0) != child) throw std::runtime_error("lost the traced child");
     if (WIFEXITED(status) || WIFSIGNALED(status)) {
       if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("the traced step failed: exit status " + std::to_string(WEXITSTATUS(status)));
+        throw std::runtime_error("the traced step failed: exit status " +
+                                 std::to_string(WEXITSTATUS(status)));
       }
       return traced;
     }
@@ -62,7 +66,8 @@ TracedStep RunStepKilledAtChange(const std::function<void()>& step, long n) {
       continue;
     }
     __ptrace_syscall_info call{};
-    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof call), &call) <= 0) {
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof call), &call) <=
+        0) {
       throw std::runtime_error("no system call information from the traced child");
     }
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !MayChangeAFile(call.entry.nr)) continue;

@@ -1,8 +1,8 @@
 #include "tests/support/machine_builder.h"
 
-#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pc.h"
+#include "text/codepage.h"
 
 namespace brevark::testing {
 
@@ -63,8 +63,8 @@ MachineBuilder& MachineBuilder::AddProduct(const Product& p) {
   }
   if (!p.fixture.empty()) Program(exe, p.fixture);
   File(p.install_dir + u"\\BIN\\SUBKEY.INI",
-       text::ToCp932(u"[REG]\r\nSUBKEY=" + p.subkey + u"\r\nCOMPANY=" + p.company +
-                     u"\r\nHEAD=" + p.head + u"\r\n"));
+       text::ToCp932(u"[REG]\r\nSUBKEY=" + p.subkey + u"\r\nCOMPANY=" + p.company + u"\r\nHEAD=" +
+                     p.head + u"\r\n"));
   const std::u16string msetup =
       u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\" + p.company +
       u"\\" + p.subkey + u"]\r\n\"ServerLongPath\"=\"" + RegEscape(p.server_long_path) +

@@ -26,8 +26,8 @@ class MachineBuilder {
 
   // The usual parts of one product.
   struct Product {
-    std::u16string app_paths_name;   // App Paths subkey
-    std::u16string install_dir;      // C:\Corvel\KX (Path is install_dir\BIN)
+    std::u16string app_paths_name;  // App Paths subkey
+    std::u16string install_dir;     // C:\Corvel\KX (Path is install_dir\BIN)
     std::u16string exe_name = u"KX.EXE";
     std::string fixture = "app32.exe";
     std::u16string guid = u"11111111-2222-3333-4444-555555555555";
@@ -35,8 +35,8 @@ class MachineBuilder {
     std::u16string company = u"TARNIK";
     std::u16string subkey = u"KX";
     std::u16string head = u"KX";
-    std::u16string peer_to_peer;          // empty: no value
-    std::u16string server_long_path;      // MSetup.reg "ServerLongPath" (unescaped)
+    std::u16string peer_to_peer;      // empty: no value
+    std::u16string server_long_path;  // MSetup.reg "ServerLongPath" (unescaped)
     std::u16string server_name = u"SRV01";
     bool msetup_utf16 = true;
   };

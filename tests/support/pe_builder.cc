@@ -79,12 +79,12 @@ Bytes PeImage(const Bytes& resources) {
   image[0x40] = 'P';
   image[0x41] = 'E';
   const std::size_t coff = 0x44;
-  PutU16(image, coff, 0x14C);       // i386
-  PutU16(image, coff + 2, 1);       // one section
-  PutU16(image, coff + 16, 224);    // size of the optional header
+  PutU16(image, coff, 0x14C);     // i386
+  PutU16(image, coff + 2, 1);     // one section
+  PutU16(image, coff + 16, 224);  // size of the optional header
   const std::size_t optional = coff + 20;
-  PutU16(image, optional, 0x10B);   // PE32
-  PutU32(image, optional + 92, 16); // data directories
+  PutU16(image, optional, 0x10B);    // PE32
+  PutU32(image, optional + 92, 16);  // data directories
   PutU32(image, optional + 96 + 2 * 8, kResourceRva);
   PutU32(image, optional + 96 + 2 * 8 + 4, static_cast<std::uint32_t>(resources.size()));
   const std::size_t section = optional + 224;

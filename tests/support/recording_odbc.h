@@ -40,7 +40,8 @@ class RecordingOdbc final : public platform::Odbc {
     Record("AllocConnect");
     return real_.AllocConnect(environment, connection);
   }
-  short DriverConnect(platform::OdbcHandle connection, std::u16string_view connection_string) override {
+  short DriverConnect(platform::OdbcHandle connection,
+                      std::u16string_view connection_string) override {
     Record("DriverConnect");
     return real_.DriverConnect(connection, connection_string);
   }

@@ -7,9 +7,13 @@ namespace brevark::testing {
 
 std::string RunMachineIni(bool decline_elevation) {
   const std::string bin = BREVARK_PROGRAM_DIR;
-  std::string ini = "[System]\r\nComputerName=PC01\r\nUserName=taro\r\nIs64Bit=1\r\n"
-                    "[Open]\r\n.msi=Z:" + bin + "/brevark-msiexec\r\n"
-                    "[Shell]\r\nCommandInterpreter=Z:" + bin + "/brevark-reg\r\n";
+  std::string ini =
+      "[System]\r\nComputerName=PC01\r\nUserName=taro\r\nIs64Bit=1\r\n"
+      "[Open]\r\n.msi=Z:" +
+      bin +
+      "/brevark-msiexec\r\n"
+      "[Shell]\r\nCommandInterpreter=Z:" +
+      bin + "/brevark-reg\r\n";
   if (decline_elevation) ini += "[Elevation]\r\nAnswer=decline\r\n";
   return ini;
 }
@@ -28,7 +32,8 @@ void AddRunProduct(MachineBuilder& machine, const RunProduct& p) {
   machine.AddProduct(product);
   machine.Program(p.folder + u"\\BIN\\KXL.dll", p.library);
   machine.File(p.folder + u"\\SETUP\\Setup.ini",
-               std::string("[SQL]\r\nSERVER=\r\n[LOGIN]\r\nMODE=") + (p.corvel_sign_in ? "1" : "0") + "\r\n");
+               std::string("[SQL]\r\nSERVER=\r\n[LOGIN]\r\nMODE=") +
+                   (p.corvel_sign_in ? "1" : "0") + "\r\n");
 }
 
 void WriteSettings(TestApp& machine,

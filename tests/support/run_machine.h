@@ -18,17 +18,18 @@ struct RunProduct {
   std::u16string folder = u"C:\\Corvel\\KX";  // installation and server folder
   std::u16string display_name = u"会計XJ";
   std::u16string head = u"XX";
-  std::string library = "kxl_2.dll";          // the library level
+  std::string library = "kxl_2.dll";  // the library level
   bool corvel_sign_in = false;
   std::u16string guid = u"11111111-2222-3333-4444-555555555555";
-  std::u16string server = u"localhost";       // MSetup.reg ServerName
+  std::u16string server = u"localhost";  // MSetup.reg ServerName
 };
 
 // Adds a network product on server localhost (database XXCOMMON for head XX).
 void AddRunProduct(MachineBuilder& machine, const RunProduct& product);
 
 // Setting.ini with one setting per server text and driver.
-void WriteSettings(TestApp& machine, const std::vector<std::pair<std::u16string, std::u16string>>& settings);
+void WriteSettings(TestApp& machine,
+                   const std::vector<std::pair<std::u16string, std::u16string>>& settings);
 
 // The registry value HKLM\SOFTWARE\Microsoft\SNAC\InstalledVersion (nothing: no key).
 void SetSnacVersion(MachineBuilder& machine, const std::optional<std::u16string>& version);

@@ -1,7 +1,7 @@
 #include "tests/support/sample_machines.h"
 
-#include "text/codepage.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::testing {
 
@@ -59,7 +59,8 @@ void BuildEveryForm(MachineBuilder& machine) {
   machine.File(u"C:\\Corvel\\KS\\SETUP\\MSetup.reg",
                Utf16LeBytes(u"Windows Registry Editor Version 5.00\r\n\r\n"
                             u"[HKEY_CURRENT_USER\\Software\\TARNIK\\KS]\r\n"
-                            u"\"ServerName\"=\"NAS01\"\r\n", true));
+                            u"\"ServerName\"=\"NAS01\"\r\n",
+                            true));
   machine.Value(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NOPATH.EXE",
                 u"@=\"C:\\\\Other\\\\NOPATH.EXE\"");
   machine.Build();

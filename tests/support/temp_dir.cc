@@ -10,8 +10,8 @@ namespace brevark::testing {
 TempDir::TempDir() {
   static std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto candidate =
-        std::filesystem::temp_directory_path() / ("brevark-test-" + std::to_string(random() % 1000000000));
+    const auto candidate = std::filesystem::temp_directory_path() /
+                           ("brevark-test-" + std::to_string(random() % 1000000000));
     std::error_code ec;
     if (std::filesystem::create_directory(candidate, ec)) {
       // Only its owner may enter, as mkdtemp makes it.

@@ -1,7 +1,7 @@
 #include "tests/support/test_app.h"
 
-#include "text/letters.h"
 #include "platform/common/profile_document.h"
+#include "text/letters.h"
 
 namespace brevark::testing {
 namespace {
@@ -54,9 +54,15 @@ MachinePlatform::MachinePlatform(const std::filesystem::path& root)
       facts_(std::make_unique<FixedClockFacts>(platform_->ports().system,
                                                platform::LocalTime{2022, 12, 5, 9, 5, 30})),
       odbc_(std::make_unique<RecordingOdbc>(platform_->ports().odbc)),
-      ports_{platform_->ports().registry, platform_->ports().profiles, platform_->ports().files,
-             platform_->ports().versions, *facts_,                      platform_->ports().shell,
-             platform_->ports().log,      *odbc_,                       platform_->ports().run_lock} {
+      ports_{platform_->ports().registry,
+             platform_->ports().profiles,
+             platform_->ports().files,
+             platform_->ports().versions,
+             *facts_,
+             platform_->ports().shell,
+             platform_->ports().log,
+             *odbc_,
+             platform_->ports().run_lock} {
 #ifdef _WIN32
   facts_->stated_facts = root / "machine.ini";
 #endif

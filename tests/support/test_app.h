@@ -44,8 +44,8 @@ class FixedClockFacts final : public platform::SystemFacts {
   platform::LocalTime Now() override { return now_; }
   std::u16string CommonAppDataFolder() override { return real_.CommonAppDataFolder(); }
 
-  std::u16string program_path;          // empty: the running program's own
-  std::filesystem::path stated_facts;   // empty: the platform's own answers
+  std::u16string program_path;         // empty: the running program's own
+  std::filesystem::path stated_facts;  // empty: the platform's own answers
 
  private:
   [[nodiscard]] std::optional<std::u16string> Stated(std::u16string_view key) const;

@@ -1,5 +1,5 @@
-#include "text/codepage.h"
 #include "tests/support/test_app.h"
+#include "text/codepage.h"
 
 namespace brevark::testing {
 namespace {
@@ -28,7 +28,8 @@ std::unique_ptr<TestPlatform> StartPlatform(const std::filesystem::path& root) {
 void RegisterOdbcDrivers(const std::vector<std::u16string>& names) {
   std::string text;
   for (const std::u16string& name : names) {
-    text += "[" + text::ToUtf8(name) + "]\nDescription=PostgreSQL through psqlODBC\n"
+    text += "[" + text::ToUtf8(name) +
+            "]\nDescription=PostgreSQL through psqlODBC\n"
             "Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n";
   }
   WriteFile(SharedOdbcFolder() / "odbcinst.ini", text);

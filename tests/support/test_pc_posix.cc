@@ -1,7 +1,6 @@
-#include "tests/support/test_pc.h"
-
 #include "platform/posix/machine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pc.h"
 
 namespace brevark::testing {
 

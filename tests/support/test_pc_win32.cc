@@ -5,14 +5,14 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "text/codepage.h"
-#include "text/letters.h"
 #include "platform/common/reg_file.h"
-#include "text/wide_nls.h"
 #include "tests/support/system_under_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_app.h"
 #include "tests/support/test_pc.h"
+#include "text/codepage.h"
+#include "text/letters.h"
+#include "text/wide_nls.h"
 
 namespace brevark::testing {
 namespace {
@@ -60,8 +60,7 @@ void Remember(const std::filesystem::path& path) {
   std::ofstream(Journal(), std::ios::app) << text::ToUtf8(folder.u16string()) << '\n';
 }
 
-void Install(const platform::RegistryTree& tree, platform::RegistryTree::NodeId id,
-             HKEY key) {
+void Install(const platform::RegistryTree& tree, platform::RegistryTree::NodeId id, HKEY key) {
   const auto& node = tree.node(id);
   for (const auto& value : node.values) {
     if (::RegSetValueExW(key, value.name.empty() ? nullptr : Wide(value.name).c_str(), 0,
@@ -92,14 +91,14 @@ void WriteDriverList() {
   HKEY list = nullptr;
   const wchar_t* path = L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
   ::RegDeleteTreeW(TestHive(), path);
-  if (::RegCreateKeyExW(TestHive(), path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list,
-                        nullptr) != ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(TestHive(), path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list, nullptr) !=
+      ERROR_SUCCESS) {
     throw std::runtime_error("cannot write the test driver list");
   }
   static constexpr wchar_t kInstalled[] = L"Installed";
   for (const std::u16string& name : ListedDrivers()) {
-    ::RegSetValueExW(list, Wide(name).c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(kInstalled), sizeof kInstalled);
+    ::RegSetValueExW(list, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kInstalled),
+                     sizeof kInstalled);
   }
   ::RegCloseKey(list);
 }

@@ -12,14 +12,14 @@ using testing::System;
 
 TEST(Cp932, UsesWindowsTableWithQuestionMarkForTheRest) {
   const std::pair<std::u16string, std::string> cases[] = {
-      {u"～", "\x81\x60"},    // U+FF5E, Windows' wave dash
-      {u"－", "\x81\x7C"},    // U+FF0D
-      {u"①", "\x87\x40"},    // NEC special row
-      {u"髙", "\xFB\xFC"},    // IBM extension
-      {u"〜", "?"},           // U+301C has no place in Windows' table
+      {u"～", "\x81\x60"},  // U+FF5E, Windows' wave dash
+      {u"－", "\x81\x7C"},  // U+FF0D
+      {u"①", "\x87\x40"},   // NEC special row
+      {u"髙", "\xFB\xFC"},  // IBM extension
+      {u"〜", "?"},         // U+301C has no place in Windows' table
       // One character, one question mark; Wine writes one for each of its two code units.
       {u"😀", CurrentSystem() == System::kWine ? "??" : "?"},
-      {u"ｱ", "\xB1"},         // half-width katakana are single bytes
+      {u"ｱ", "\xB1"},  // half-width katakana are single bytes
       {u"開始[A]\t%d\r\n", "\x8A\x4A\x8E\x6E[A]\t%d\r\n"},
       {u"a\xD800z", "a?z"},  // an unpaired surrogate
       {u"", ""},

@@ -16,20 +16,40 @@ namespace {
 
 using testing::TempDir;
 
-std::string ReportOf(std::u16string computer, std::string time, const std::vector<tools::ProductOutcome>& products,
+std::string ReportOf(std::u16string computer, std::string time,
+                     const std::vector<tools::ProductOutcome>& products,
                      int exit_code = tools::kRunDone) {
   std::ostringstream out;
-  tools::WriteRunJson(products, true, true, exit_code,
-                      {"1.0.1.0", std::move(computer), u"taro", u"10.0.19045", true, std::move(time)}, out);
+  tools::WriteRunJson(
+      products, true, true, exit_code,
+      {"1.0.1.0", std::move(computer), u"taro", u"10.0.19045", true, std::move(time)}, out);
   return out.str();
 }
 
-const tools::ProductOutcome kTreated{u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。",
-                                     tools::kRunDone, 2, true, true};
-const tools::ProductOutcome kFailed{u"会計XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]",
-                                    tools::kRunStillAffected, 2, true, true};
-const tools::ProductOutcome kSignIn{u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）",
-                                    tools::kRunSignInSkipped, 4, true};
+const tools::ProductOutcome kTreated{u"会計XJ",
+                                     u"SQL Server",
+                                     u"SQL Server Native Client 10.0",
+                                     u"対策済みです。",
+                                     tools::kRunDone,
+                                     2,
+                                     true,
+                                     true};
+const tools::ProductOutcome kFailed{u"会計XJ",
+                                    u"SQL Server",
+                                    u"SQL Server",
+                                    u"接続できませんでした。[SQL Native Client]",
+                                    tools::kRunStillAffected,
+                                    2,
+                                    true,
+                                    true};
+const tools::ProductOutcome kSignIn{
+    u"給与XJ",
+    u"SQL Server",
+    u"SQL Server",
+    u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）",
+    tools::kRunSignInSkipped,
+    4,
+    true};
 
 TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
   TempDir dir;
@@ -41,12 +61,16 @@ TEST(FleetReader, NamesEveryKindOfBadReportAndCountsNone) {
   testing::WriteFile(folder / "truncated.json", good.substr(0, good.size() / 2));
   testing::WriteFile(folder / "schema-2.json", "{\"schema_version\": 2, \"pc\": {}}");
   testing::WriteFile(folder / "other.json", "{\"name\": \"package.json\", \"version\": \"1.0\"}");
-  testing::WriteFile(folder / "no-state.json", ReportOf(u"PC02", "2026-12-17T07:00:00Z", {kTreated}).replace(
-                                                   good.find("\"treated\""), 9, "\"done\"   "));
-  testing::WriteFile(folder / "older-PC01.json", ReportOf(u"PC01", "2026-12-01T07:00:00Z", {kFailed}));
+  testing::WriteFile(folder / "no-state.json",
+                     ReportOf(u"PC02", "2026-12-17T07:00:00Z", {kTreated})
+                         .replace(good.find("\"treated\""), 9, "\"done\"   "));
+  testing::WriteFile(folder / "older-PC01.json",
+                     ReportOf(u"PC01", "2026-12-01T07:00:00Z", {kFailed}));
   // Times that are not the report's form: newest by text, they would hide the real report.
-  testing::WriteFile(folder / "local-time.json", ReportOf(u"PC01", "2026-12-17 16:00:00", {kFailed}));
-  testing::WriteFile(folder / "letter-time.json", ReportOf(u"PC01", "2026-12-3xT07:00:00Z", {kFailed}));
+  testing::WriteFile(folder / "local-time.json",
+                     ReportOf(u"PC01", "2026-12-17 16:00:00", {kFailed}));
+  testing::WriteFile(folder / "letter-time.json",
+                     ReportOf(u"PC01", "2026-12-3xT07:00:00Z", {kFailed}));
   {
     // A hundred megabytes, none of them written.
     testing::WriteFile(folder / "huge.json", "{");
@@ -104,45 +128,63 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
   }
   std::ostringstream could_not_start;
   tools::WriteCouldNotStartJson("ログを準備できませんでした。",
-                                {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z"}, could_not_start);
+                                {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z"},
+                                could_not_start);
   fleet.reports.push_back(*ParseReport(could_not_start.str(), &why));
 
   const FleetSummary summary = Summarize(fleet, "2026-12-01");
-  EXPECT_EQ(summary.pcs_by_state, (std::map<std::string, int>{{"failed", 2}, {"needs-sign-in", 1},
-                                                                {"still-affected", 0}, {"treated", 1},
-                                                                {"not-affected", 1}}));
+  EXPECT_EQ(summary.pcs_by_state, (std::map<std::string, int>{{"failed", 2},
+                                                              {"needs-sign-in", 1},
+                                                              {"still-affected", 0},
+                                                              {"treated", 1},
+                                                              {"not-affected", 1}}));
   EXPECT_EQ(summary.products_by_state.at("treated"), 2);
   EXPECT_EQ(summary.pcs_by_product.at("会計XJ"), 3);
   EXPECT_EQ(summary.stale, std::set<std::string>{"PC03"});
 
   std::ostringstream text;
   WriteFleetText(fleet, summary, text);
-  EXPECT_NE(text.str().find("PCs reported: 5 (1 stale: last report before 2026-12-01)"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("  PC02\tneeds-sign-in\n    給与XJ\tneeds-sign-in\tサインインが必要です。"), std::string::npos);
-  EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: ログを準備できませんでした。"), std::string::npos);
+  EXPECT_NE(text.str().find("PCs reported: 5 (1 stale: last report before 2026-12-01)"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(
+      text.str().find("  PC02\tneeds-sign-in\n    給与XJ\tneeds-sign-in\tサインインが必要です。"),
+      std::string::npos);
+  EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: ログを準備できませんでした。"),
+            std::string::npos);
   EXPECT_EQ(text.str().find("  PC01\t"), std::string::npos) << "a treated PC needs no one";
 }
 
 // What a PC reports is text to show, never markup or a formula.
 TEST(FleetTables, ReportTextNeverBecomesMarkupOrAFormula) {
   const std::pair<std::string, std::string> cells[] = {
-      {"会計XJ", "会計XJ"},          {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
-      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, {"+1", "'+1"}, {"-1", "'-1"}, {"@SUM(A1)", "'@SUM(A1)"},
+      {"会計XJ", "会計XJ"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
   };
   for (const auto& [text, cell] : cells) EXPECT_EQ(CsvCell(text), cell) << text;
-  EXPECT_EQ(HtmlText("<b onclick='x'>&\"</b>"), "&lt;b onclick=&#39;x&#39;&gt;&amp;&quot;&lt;/b&gt;");
+  EXPECT_EQ(HtmlText("<b onclick='x'>&\"</b>"),
+            "&lt;b onclick=&#39;x&#39;&gt;&amp;&quot;&lt;/b&gt;");
 
   tools::ProductOutcome hostile = kFailed;
   hostile.name = u"<script>alert(1)</script>";
   std::string why;
   Fleet fleet;
-  fleet.reports.push_back(*ParseReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why));
+  fleet.reports.push_back(
+      *ParseReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why));
   std::ostringstream html, csv;
-  WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), {"2026-12-17T08:00:00Z", "<i>share</i>"}, html);
+  WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), {"2026-12-17T08:00:00Z", "<i>share</i>"},
+                 html);
   // The rows' data and the page's own script are the only script elements, the policy runs
   // the script alone, and the hostile name is text in the tables and in the data.
-  const auto starts_at = [&](std::size_t at, std::string_view text) { return html.str().compare(at, text.size(), text) == 0; };
+  const auto starts_at = [&](std::size_t at, std::string_view text) {
+    return html.str().compare(at, text.size(), text) == 0;
+  };
   const std::size_t data = html.str().find("<script");
   EXPECT_TRUE(starts_at(data, "<script type=\"application/json\" id=\"pcs-data\">["));
   const std::size_t script = html.str().find("<script", data + 1);
@@ -151,15 +193,22 @@ TEST(FleetTables, ReportTextNeverBecomesMarkupOrAFormula) {
   EXPECT_EQ(html.str().find("</script>", data), html.str().find("</script>", data + 1));
   EXPECT_EQ(html.str().find("alert(1)</"), std::string::npos);
   EXPECT_NE(html.str().find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-  EXPECT_NE(html.str().find("\\u003cscript\\u003ealert(1)\\u003c/script\\u003e"), std::string::npos);
-  EXPECT_NE(html.str().find("&lt;i&gt;share&lt;/i&gt;"), std::string::npos);
-  EXPECT_NE(html.str().find("Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-                            "script-src 'sha256-"),
+  EXPECT_NE(html.str().find("\\u003cscript\\u003ealert(1)\\u003c/script\\u003e"),
             std::string::npos);
+  EXPECT_NE(html.str().find("&lt;i&gt;share&lt;/i&gt;"), std::string::npos);
+  EXPECT_NE(
+      html.str().find(
+          "Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+          "script-src 'sha256-"),
+      std::string::npos);
   WriteFleetCsv(fleet, Summarize(fleet, std::nullopt), csv);
-  EXPECT_EQ(csv.str().rfind("\xEF\xBB\xBF" "computer_name,", 0), 0u);
-  EXPECT_NE(csv.str().find("\r\nPC<1>,taro,10.0.19045,64,2026-12-17T07:00:00Z,no,0,yes,failed,<script>"),
-            std::string::npos)
+  EXPECT_EQ(csv.str().rfind("\xEF\xBB\xBF"
+                            "computer_name,",
+                            0),
+            0u);
+  EXPECT_NE(
+      csv.str().find("\r\nPC<1>,taro,10.0.19045,64,2026-12-17T07:00:00Z,no,0,yes,failed,<script>"),
+      std::string::npos)
       << csv.str();
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(LikelyCause, FromTheStateClassAndTheMessage) {
   const std::tuple<std::u16string, std::u16string, std::string> cases[] = {
-      {u"01000", u"[unixODBC][Driver Manager]Can't open lib 'X' : file not found", "the driver is missing or cannot be loaded"},
+      {u"01000", u"[unixODBC][Driver Manager]Can't open lib 'X' : file not found",
+       "the driver is missing or cannot be loaded"},
       {u"IM002", u"Data source name not found", "the driver is missing or cannot be loaded"},
       {u"28000", u"Login failed for user 'sa'.", "the login was refused"},
       {u"08001", u"password authentication failed for user \"kx\"", "the login was refused"},

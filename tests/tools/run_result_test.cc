@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 
 #include "text/codepage.h"
@@ -24,24 +23,34 @@ TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(OneLine(text), shown);
 
   std::ostringstream out;
-  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 2, true, true}},
+  WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。",
+                 kRunStillAffected, 2, true, true}},
                true, true, kRunStillAffected, u"PC\n01", out);
   EXPECT_EQ(out.str(),
             "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n"
-            "brevark-run: PC\\n01: still affected; not-affected 0, treated 0, failed 1, still-affected 0, "
+            "brevark-run: PC\\n01: still affected; not-affected 0, treated 0, failed 1, "
+            "still-affected 0, "
             "needs-sign-in 0\n");
 }
 
 // The last line is the summary in every outcome, short whatever the names; without --yes
 // only the products to treat are listed.
 TEST(WriteRun, EndsWithOneShortSummaryLine) {
-  const ProductOutcome compliant{u"販売XJ", u"SQL Server Native Client 10.0", u"SQL Server Native Client 10.0",
-                                 u"対策済みです。", kRunDone, 2, false};
-  const ProductOutcome to_treat{u"会計XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 2, true};
-  const ProductOutcome treated{u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone,
-                               2, true, true};
-  const ProductOutcome sign_in{u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。", kRunSignInSkipped, 2,
-                               true};
+  const ProductOutcome compliant{u"販売XJ",
+                                 u"SQL Server Native Client 10.0",
+                                 u"SQL Server Native Client 10.0",
+                                 u"対策済みです。",
+                                 kRunDone,
+                                 2,
+                                 false};
+  const ProductOutcome to_treat{
+      u"会計XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 2, true};
+  const ProductOutcome treated{
+      u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone, 2,
+      true,      true};
+  const ProductOutcome sign_in{
+      u"給与XJ", u"SQL Server", u"SQL Server", u"サインインが必要です。", kRunSignInSkipped,
+      2,         true};
   const std::u16string long_name(3000, u'名');
   struct Case {
     std::vector<ProductOutcome> products;
@@ -51,17 +60,29 @@ TEST(WriteRun, EndsWithOneShortSummaryLine) {
     std::string summary;
   };
   const Case cases[] = {
-      {{compliant}, false, u"PC01", "",
-       "brevark-run: PC01: compliant; not-affected 1, treated 0, failed 0, still-affected 0, needs-sign-in 0"},
-      {{compliant, to_treat}, false, u"PC01",
-       "would treat (run with --yes to treat them):\n  会計XJ\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n",
-       "brevark-run: PC01: to treat (run with --yes); not-affected 1, treated 0, failed 0, still-affected 1, "
+      {{compliant},
+       false,
+       u"PC01",
+       "",
+       "brevark-run: PC01: compliant; not-affected 1, treated 0, failed 0, still-affected 0, "
        "needs-sign-in 0"},
-      {{compliant, treated, sign_in}, true, u"PC01",
-       "treated:\n  販売XJ\tSQL Server Native Client 10.0 -> SQL Server Native Client 10.0\t対策済みです。\t[0]\n"
+      {{compliant, to_treat},
+       false,
+       u"PC01",
+       "would treat (run with --yes to treat them):\n  会計XJ\tSQL Server -> SQL "
+       "Server\t対策が必要です。\t[1]\n",
+       "brevark-run: PC01: to treat (run with --yes); not-affected 1, treated 0, failed 0, "
+       "still-affected 1, "
+       "needs-sign-in 0"},
+      {{compliant, treated, sign_in},
+       true,
+       u"PC01",
+       "treated:\n  販売XJ\tSQL Server Native Client 10.0 -> SQL Server Native Client "
+       "10.0\t対策済みです。\t[0]\n"
        "  会計XJ\tSQL Server -> SQL Server Native Client 10.0\t対策済みです。\t[0]\n"
        "  給与XJ\tSQL Server -> SQL Server\tサインインが必要です。\t[2]\n",
-       "brevark-run: PC01: needs a sign-in; not-affected 1, treated 1, failed 0, still-affected 0, needs-sign-in 1"},
+       "brevark-run: PC01: needs a sign-in; not-affected 1, treated 1, failed 0, still-affected 0, "
+       "needs-sign-in 1"},
   };
   for (const Case& c : cases) {
     std::ostringstream out;
@@ -70,12 +91,16 @@ TEST(WriteRun, EndsWithOneShortSummaryLine) {
   }
   const std::string line = SummaryLine({treated}, true, kRunDone, long_name);
   EXPECT_LT(line.size(), 2048u);
-  EXPECT_TRUE(line.ends_with("...: compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0"))
+  EXPECT_TRUE(line.ends_with(
+      "...: compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0"))
       << line;
-  const std::string start = CouldNotStartLine(long_name, u"another Brevark run is working on this PC\nline 2");
+  const std::string start =
+      CouldNotStartLine(long_name, u"another Brevark run is working on this PC\nline 2");
   EXPECT_LT(start.size(), 2048u);
   EXPECT_EQ(start.find('\n'), std::string::npos);
-  EXPECT_TRUE(start.ends_with("...: could not start; another Brevark run is working on this PC\\nline 2")) << start;
+  EXPECT_TRUE(
+      start.ends_with("...: could not start; another Brevark run is working on this PC\\nline 2"))
+      << start;
 }
 
 // A run whose copy or record could not be kept says that undo cannot put it back.
@@ -87,24 +112,35 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
     WriteRunText(products, true, undoable, kRunDone, u"PC01", text);
     WriteRunJson(products, true, undoable, kRunDone, ReportOrigin{}, json);
     EXPECT_EQ(text.str().find("warning: ") != std::string::npos, !undoable) << text.str();
-    EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"), std::string::npos) << json.str();
+    EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"),
+              std::string::npos)
+        << json.str();
   }
 }
 
 // The report names its schema, program, PC and time, and each product's state, and the
 // fleet's reader takes it back as it was written.
 TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
-  const ReportOrigin origin{"1.0.1.0", u"PC-経理01", u"taro", u"10.0.19045", true, "2026-12-17T07:12:00Z"};
+  const ReportOrigin origin{"1.0.1.0",     u"PC-経理01", u"taro",
+                            u"10.0.19045", true,         "2026-12-17T07:12:00Z"};
   const struct {
     ProductOutcome product;
     std::string state;
   } cases[] = {
-      {{u"会計XJ", u"SQL Server Native Client 10.0", u"SQL Server Native Client 10.0", u"", kRunDone, 2, false}, "not-affected"},
-      {{u"給与XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone, 4, true, true}, "treated"},
-      {{u"販売XJ", u"SQL Server", u"SQL Server", u"needs a sign-in", kRunSignInSkipped, 1, true}, "needs-sign-in"},
-      {{u"人事XJ", u"SQL Server", u"SQL Server", u"refused", kRunSignInRefused, 2, true, true}, "needs-sign-in"},
-      {{u"在庫XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 3, true}, "still-affected"},
-      {{u"原価XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]", kRunStillAffected, 2, true, true},
+      {{u"会計XJ", u"SQL Server Native Client 10.0", u"SQL Server Native Client 10.0", u"",
+        kRunDone, 2, false},
+       "not-affected"},
+      {{u"給与XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone, 4,
+        true, true},
+       "treated"},
+      {{u"販売XJ", u"SQL Server", u"SQL Server", u"needs a sign-in", kRunSignInSkipped, 1, true},
+       "needs-sign-in"},
+      {{u"人事XJ", u"SQL Server", u"SQL Server", u"refused", kRunSignInRefused, 2, true, true},
+       "needs-sign-in"},
+      {{u"在庫XJ", u"SQL Server", u"SQL Server", u"対策が必要です。", kRunStillAffected, 3, true},
+       "still-affected"},
+      {{u"原価XJ", u"SQL Server", u"SQL Server", u"接続できませんでした。[SQL Native Client]",
+        kRunStillAffected, 2, true, true},
        "failed"},
   };
   std::vector<ProductOutcome> products;
@@ -148,8 +184,8 @@ TEST(UtcNow, IsTheReportsForm) { EXPECT_TRUE(fleet::IsReportTime(UtcNow())) << U
 TEST(ReportFileName, NamesOneFileOfTheFolder) {
   EXPECT_EQ(ReportFileName(u"PC01"), u"PC01.json");
   EXPECT_EQ(ReportFileName(u"経理-PC"), u"経理-PC.json");
-  for (const std::u16string_view name : {u"", u".PC01", u"..", u"A/B", u"A\\B", u"A:B", u"A*B", u"A?B",
-                                          u"A\"B", u"A<B", u"A>B", u"A|B", u"A\x01B"}) {
+  for (const std::u16string_view name : {u"", u".PC01", u"..", u"A/B", u"A\\B", u"A:B", u"A*B",
+                                         u"A?B", u"A\"B", u"A<B", u"A>B", u"A|B", u"A\x01B"}) {
     EXPECT_EQ(ReportFileName(name), std::nullopt) << text::ToUtf8(name);
   }
 }

@@ -1,26 +1,23 @@
 // The tools as a support engineer runs them, as processes over a machine directory.
 #include <gtest/gtest.h>
-
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "text/codepage.h"
-#include "platform/common/reg_file.h"
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
-#include "text/codepage.h"
+#include "platform/common/reg_file.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/machine_builder.h"
+#include "tests/support/other_user.h"
 #include "tests/support/run_machine.h"
 #include "tests/support/run_process.h"
 #include "tests/support/sample_machines.h"
-#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::tools {
 namespace {
@@ -46,14 +43,17 @@ class ToolsTest : public ::testing::Test {
 
 TEST_F(ToolsTest, RegAppliesTheCommandsInOneReplacement) {
   const std::string before = Utf16LeBytes(
-      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n"
-      u"\"InstalledVersion\"=\"10.0.0.0\"\r\n", true);
+      u"Windows Registry Editor Version "
+      u"5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n"
+      u"\"InstalledVersion\"=\"10.0.0.0\"\r\n",
+      true);
   WriteFile(registry_, before);
-  const auto result = RunProcess(
-      kReg,
-      {"/c reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f"
-       " & reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"0.0.0.0\" /f"},
-      Env());
+  const auto result = RunProcess(kReg,
+                                 {"/c reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion "
+                                  "/t REG_SZ /d \"10.0.0.0\" /f"
+                                  " & reg add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion "
+                                  "/t REG_SZ /d \"0.0.0.0\" /f"},
+                                 Env());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const auto report = RunProcess(kReport, {"--registry", "HKLM\\SOFTWARE\\Microsoft\\SNAC"}, Env());
   EXPECT_EQ(report.exit_code, 0);
@@ -121,13 +121,15 @@ TEST_F(ToolsTest, RegKeepsTheFilesOwnerAndRightsAndRefusesAFileItMayNotWrite) {
   ::chmod(registry_.c_str(), 0644);
   testing::LetEveryoneReach(dir_.path());
   const std::string now = ReadFile(registry_);
-  const auto refused = RunProcess("/usr/sbin/runuser", {"-u", "nobody", "--", kReg, command}, Env());
+  const auto refused =
+      RunProcess("/usr/sbin/runuser", {"-u", "nobody", "--", kReg, command}, Env());
   EXPECT_EQ(refused.exit_code, 5) << refused.err;
   EXPECT_EQ(ReadFile(registry_), now);
 }
 
 TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
-  const auto exe = RunProcess(kReport, {"--file-version", (kFixtures / "app32.exe").string()}, Env());
+  const auto exe =
+      RunProcess(kReport, {"--file-version", (kFixtures / "app32.exe").string()}, Env());
   EXPECT_EQ(exe.exit_code, 0);
   EXPECT_EQ(exe.err, "");
   // The old spelling still works, for one release, and says it is going.
@@ -137,10 +139,12 @@ TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
   EXPECT_NE(exe.out.find("FileVersion: 5.1.3.7\n"), std::string::npos) << exe.out;
   EXPECT_NE(exe.out.find("ProductName: 会計XJ ５クライアント\n"), std::string::npos) << exe.out;
 
-  const auto dll = RunProcess(kReport, {"--file-version", (kFixtures / "lib64.dll").string()}, Env());
+  const auto dll =
+      RunProcess(kReport, {"--file-version", (kFixtures / "lib64.dll").string()}, Env());
   EXPECT_NE(dll.out.find("FileVersion: 12.34.56.0\nProductName: KXL Library\n"), std::string::npos);
 
-  const auto none = RunProcess(kReport, {"--file-version", (kFixtures / "noversion.exe").string()}, Env());
+  const auto none =
+      RunProcess(kReport, {"--file-version", (kFixtures / "noversion.exe").string()}, Env());
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_NE(none.out.find("[-201]"), std::string::npos);
 
@@ -154,8 +158,11 @@ TEST_F(ToolsTest, ReportPrintsVersionsOfTheFixtures) {
 
 // The options every command-line user types by habit, and a wrong one.
 TEST_F(ToolsTest, EveryToolAnswersHelpAndVersionAndRefusesAWrongOption) {
-  const std::pair<std::string, int> tools[] = {{"brevark-report", 2}, {"brevark-run", 3}, {"brevark-undo", 3},
-                                               {"brevark-reg", 2},    {"brevark-fleet", 2}};
+  const std::pair<std::string, int> tools[] = {{"brevark-report", 2},
+                                               {"brevark-run", 3},
+                                               {"brevark-undo", 3},
+                                               {"brevark-reg", 2},
+                                               {"brevark-fleet", 2}};
   for (const auto& [name, could_not_start] : tools) {
     const std::string program = std::string(BREVARK_PROGRAM_DIR) + "/" + name;
     const auto help = RunProcess(program, {"--help"}, Env());
@@ -164,7 +171,9 @@ TEST_F(ToolsTest, EveryToolAnswersHelpAndVersionAndRefusesAWrongOption) {
     EXPECT_EQ(help.err, "") << name;
     const auto version = RunProcess(program, {"--version"}, Env());
     EXPECT_EQ(version.exit_code, 0) << name;
-    EXPECT_TRUE(std::regex_match(version.out, std::regex(name + " [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex(name + " [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
     const auto wrong = RunProcess(program, {"--no-such-option"}, Env());
     EXPECT_EQ(wrong.exit_code, could_not_start) << name;
     EXPECT_EQ(wrong.out, "") << name;
@@ -184,7 +193,9 @@ TEST_F(ToolsTest, TheWindowAnswersHelpAndVersionWithoutADisplay) {
   EXPECT_EQ(help.err, "");
   const auto version = RunProcess(program, {"--version"}, environment);
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("brevark [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+  EXPECT_TRUE(
+      std::regex_match(version.out, std::regex("brevark [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
   const auto window = RunProcess(program, {}, environment);
   EXPECT_EQ(window.exit_code, 2);
   EXPECT_EQ(window.err.rfind("brevark: no display to show the window on", 0), 0u) << window.err;
@@ -207,7 +218,8 @@ TEST_F(ToolsTest, ReportListsEveryProductAndWhyEntriesWereDropped) {
   const auto result = RunProcess(kReport, {"--products"}, Env());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string& out = result.out;
-  EXPECT_NE(out.find("Products (3):\n[0] 会計XJ ネットワーク\n  szHead: KS\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Products (3):\n[0] 会計XJ ネットワーク\n  szHead: KS\n"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("[1] 給与XJ\n  szHead: KY\n"), std::string::npos);
   EXPECT_NE(out.find("[2] 販売XJ\n  szHead: KZ\n"), std::string::npos);
   EXPECT_NE(out.find("  szSqlServer: NAS01\n"), std::string::npos);
@@ -217,16 +229,20 @@ TEST_F(ToolsTest, ReportListsEveryProductAndWhyEntriesWereDropped) {
             std::string::npos);
   EXPECT_NE(out.find("  nForm: 3\n"), std::string::npos);
   EXPECT_NE(out.find("  bEnabled: 1\n"), std::string::npos);
-  EXPECT_NE(out.find("Dropped App Paths entries (2):\n  NOPATH.EXE: no Path value\n"
-                     "  C:\\Corvel\\KY\\BIN\\KX.EXE: the client record of a network product found twice\n"),
-            std::string::npos) << out;
+  EXPECT_NE(
+      out.find(
+          "Dropped App Paths entries (2):\n  NOPATH.EXE: no Path value\n"
+          "  C:\\Corvel\\KY\\BIN\\KX.EXE: the client record of a network product found twice\n"),
+      std::string::npos)
+      << out;
 }
 
 TEST_F(ToolsTest, ReportShowsTheSettingsFileStoredAndWidened) {
   WriteFile(dir_.path() / "machine.ini", "[System]\r\nComputerName=PC01\r\n");
   WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/Linkwright/Setting.ini",
             "[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=localhost\r\nDriver=SQL Server\r\n");
-  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/BrevarkBackup/Setting-20221205-090530.ini", "x");
+  WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK/BrevarkBackup/Setting-20221205-090530.ini",
+            "x");
   const auto result = RunProcess(kReport, {"--settings"}, Env());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -276,7 +292,8 @@ void BuildDatabaseProduct(const std::filesystem::path& root) {
   std::string drivers;
   for (const char* name : {"SQL Server", "SQL Native Client", "SQL Server Native Client 10.0",
                            "ODBC Driver 17 for SQL Server"}) {
-    drivers += std::string("[") + name + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n";
+    drivers +=
+        std::string("[") + name + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n\n";
   }
   WriteFile(root / "odbc/odbcinst.ini", drivers);
 }
@@ -285,20 +302,25 @@ TEST_F(ToolsTest, ReportTestsAProductsConnectionThroughEachCandidate) {
   if (std::getenv("BREVARK_TEST_DATABASE") == nullptr) GTEST_SKIP() << "no test database";
   BuildDatabaseProduct(dir_.path());
   WriteFile(dir_.path() / "answers", "kx_user\nkx-pass\n");
-  const auto result = RunProcess("/bin/sh", {"-c", kReport + " --test 0 < " + (dir_.path() / "answers").string()}, Env());
+  const auto result = RunProcess(
+      "/bin/sh", {"-c", kReport + " --test 0 < " + (dir_.path() / "answers").string()}, Env());
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("ODBC Driver 17 for SQL Server: [0]\n  connected\n"
                             "SQL Server Native Client 10.0: [0]\n  connected\n"
                             "SQL Native Client: [0]\n  connected\n"),
-            std::string::npos) << result.out;
+            std::string::npos)
+      << result.out;
   EXPECT_EQ(result.out.find("kx-pass"), std::string::npos);
 
   WriteFile(dir_.path() / "answers", "kx_user\nwrong\n");
   const auto refused = RunProcess(
-      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()}, Env());
+      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()},
+      Env());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.out.find("SQL Server: [-101]\n  State : [08001]"), std::string::npos) << refused.out;
-  EXPECT_NE(refused.out.find("likely cause: the login was refused"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("SQL Server: [-101]\n  State : [08001]"), std::string::npos)
+      << refused.out;
+  EXPECT_NE(refused.out.find("likely cause: the login was refused"), std::string::npos)
+      << refused.out;
   // Nothing was written: no log, no settings file.
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "drives/c/ProgramData/TARNIK"));
 }
@@ -310,20 +332,28 @@ TEST_F(ToolsTest, TheDriverManagersTraceShowsTheStringThatReachedTheDriver) {
   if (std::getenv("BREVARK_TEST_DATABASE") == nullptr) GTEST_SKIP() << "no test database";
   BuildDatabaseProduct(dir_.path());
   const auto trace = dir_.path() / "odbc.trace";
-  WriteFile(dir_.path() / "odbc/odbcinst.ini",
-            "[ODBC]\nTrace=Yes\nTraceFile=" + trace.string() + "\n\n" + ReadFile(dir_.path() / "odbc/odbcinst.ini"));
+  WriteFile(dir_.path() / "odbc/odbcinst.ini", "[ODBC]\nTrace=Yes\nTraceFile=" + trace.string() +
+                                                   "\n\n" +
+                                                   ReadFile(dir_.path() / "odbc/odbcinst.ini"));
   WriteFile(dir_.path() / "answers", "semi_user\na;UID=postgres;b\n");
   const auto result = RunProcess(
-      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()}, Env());
+      "/bin/sh", {"-c", kReport + " --test 0 'SQL Server' < " + (dir_.path() / "answers").string()},
+      Env());
   EXPECT_EQ(result.exit_code, 0) << result.out;
   const std::string sent =
-      "DRIVER=SQL Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD={a;UID=postgres;b};"
+      "DRIVER=SQL "
+      "Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD={a;UID=postgres;b};"
       "Database=XXCOMMON";
   const std::string traced = ReadFile(trace);
-  EXPECT_NE(traced.find("Str In = [DRIVER=SQL Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD="),
-            std::string::npos) << traced.substr(0, 1500);
-  EXPECT_NE(traced.find("UID=postgres;b};Database=XXCOMMON][length = " + std::to_string(sent.size()) + "]"),
-            std::string::npos) << traced.substr(0, 1500);
+  EXPECT_NE(
+      traced.find(
+          "Str In = [DRIVER=SQL Server;Server=localhost;Trusted_Connection=No;UID=semi_user;PWD="),
+      std::string::npos)
+      << traced.substr(0, 1500);
+  EXPECT_NE(traced.find(
+                "UID=postgres;b};Database=XXCOMMON][length = " + std::to_string(sent.size()) + "]"),
+            std::string::npos)
+      << traced.substr(0, 1500);
 }
 
 // The report the tool prints is the log section a real start writes, then the assessment.
@@ -340,12 +370,14 @@ TEST_F(ToolsTest, ReportPrintsWhatAStartLogsAndTheAssessment) {
   app::BrevarkSteps steps;
   app::CBrevarkDlg dialog(machine.app(), window, steps);
   ASSERT_TRUE(dialog.OnInitDialog());
-  std::string logged = text::ToUtf8(text::FromCp932(
-      ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"))));
-  for (std::size_t at; (at = logged.find("\r\n")) != std::string::npos;) logged.replace(at, 2, "\n");
+  std::string logged = text::ToUtf8(
+      text::FromCp932(ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"))));
+  for (std::size_t at; (at = logged.find("\r\n")) != std::string::npos;)
+    logged.replace(at, 2, "\n");
 
   const std::map<std::string, std::string> env{{"BREVARK_MACHINE", machine.root().string()}};
-  const std::string log_before = ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"));
+  const std::string log_before =
+      ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"));
   const auto result = RunProcess(kReport, {}, env);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   // The log got '?' for what code page 932 cannot hold; standard output the real character.

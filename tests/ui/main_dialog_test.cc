@@ -145,15 +145,17 @@ TEST_F(MainDialogTest, MessageBoxesHaveTheirCaptionButtonsAndIconInJapanese) {
   QApplication::processEvents();
   OnNextMessageBox([](QMessageBox& box) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Brevark"));
-    EXPECT_EQ(box.text(), QStringLiteral("2022年11月 Windows Update への対策が必要です。\n実行しますか。"));
+    EXPECT_EQ(box.text(),
+              QStringLiteral("2022年11月 Windows Update への対策が必要です。\n実行しますか。"));
     EXPECT_EQ(box.icon(), QMessageBox::Warning);
     ASSERT_EQ(box.buttons().size(), 2);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
   });
-  EXPECT_EQ(window_.ShowMessage(u"2022年11月 Windows Update への対策が必要です。\n実行しますか。",
-                                u"Brevark", app::MessageButtons::kYesNo, app::MessageIcon::kWarning),
-            app::MessageAnswer::kYes);
+  EXPECT_EQ(
+      window_.ShowMessage(u"2022年11月 Windows Update への対策が必要です。\n実行しますか。",
+                          u"Brevark", app::MessageButtons::kYesNo, app::MessageIcon::kWarning),
+      app::MessageAnswer::kYes);
   OnNextMessageBox([](QMessageBox& box) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("brevark"));  // the program's own name
     EXPECT_EQ(box.icon(), QMessageBox::Warning);
@@ -178,8 +180,8 @@ class TicksAndSleeps {
     QObject::connect(&timer_, &QTimer::timeout, [this, open_gate] {
       if (++ticks == 5) open_gate();
     });
-    sleeps_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                               [this] { ++sleeps; });
+    sleeps_ = QObject::connect(QAbstractEventDispatcher::instance(),
+                               &QAbstractEventDispatcher::aboutToBlock, [this] { ++sleeps; });
     timer_.start(50);
   }
   ~TicksAndSleeps() { QObject::disconnect(sleeps_); }

@@ -26,10 +26,13 @@ TEST(UserInputDialog, IsDialog129) {
   ASSERT_TRUE(ok && cancel && prompt && user && password);
   EXPECT_TRUE(ok->isDefault());
   EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
-  EXPECT_EQ(prompt->text(), QStringLiteral("接続テストのために、『 会計XJ 』へのログインを行います。\n"
-                                           "『 会計XJ 』 のユーザー名とパスワードを入力してください。"));
-  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1005"))->text(), QStringLiteral("ユーザー名："));
-  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1007"))->text(), QStringLiteral("パスワード："));
+  EXPECT_EQ(prompt->text(),
+            QStringLiteral("接続テストのために、『 会計XJ 』へのログインを行います。\n"
+                           "『 会計XJ 』 のユーザー名とパスワードを入力してください。"));
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1005"))->text(),
+            QStringLiteral("ユーザー名："));
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1007"))->text(),
+            QStringLiteral("パスワード："));
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
   EXPECT_EQ(user->geometry(), DialogRect(units, 84, 42, 186, 14));
   EXPECT_EQ(password->geometry(), DialogRect(units, 84, 65, 186, 14));

@@ -34,8 +34,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   Search search{argv[1], nullptr};
   ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
-  const HWND control =
-      search.found == nullptr ? nullptr : ::GetDlgItem(search.found, std::wcstol(argv[2], nullptr, 10));
+  const HWND control = search.found == nullptr
+                           ? nullptr
+                           : ::GetDlgItem(search.found, std::wcstol(argv[2], nullptr, 10));
   RECT bounds{};
   if (control == nullptr || !::GetWindowRect(control, &bounds)) return 1;
   std::printf("%ld %ld\n", (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);

@@ -12,7 +12,8 @@
 namespace {
 
 void Print(const std::wstring& line) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string bytes(size, '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, bytes.data(), size, nullptr, nullptr);
   std::fputs(bytes.c_str(), stdout);
@@ -40,15 +41,18 @@ BOOL CALLBACK CheckText(HWND control, LPARAM context) {
   ::GetClientRect(control, &has);
   RECT needs{0, 0, has.right, 0};
   const HDC dc = ::GetDC(control);
-  const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-  ::DrawTextW(dc, text, -1, &needs, DT_CALCRECT | DT_WORDBREAK | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
+  const HGDIOBJ before =
+      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  ::DrawTextW(dc, text, -1, &needs,
+              DT_CALCRECT | DT_WORDBREAK | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
   ::SelectObject(dc, before);
   ::ReleaseDC(control, dc);
   const bool fits = needs.right <= has.right && needs.bottom <= has.bottom;
   if (!fits) ++check->cut;
-  Print(std::wstring(fits ? L"fits" : L"cut") + L": dialog " + std::to_wstring(check->dialog) + L" \"" + text +
-        L"\" needs " + std::to_wstring(needs.right) + L"x" + std::to_wstring(needs.bottom) + L" px, has " +
-        std::to_wstring(has.right) + L"x" + std::to_wstring(has.bottom));
+  Print(std::wstring(fits ? L"fits" : L"cut") + L": dialog " + std::to_wstring(check->dialog) +
+        L" \"" + text + L"\" needs " + std::to_wstring(needs.right) + L"x" +
+        std::to_wstring(needs.bottom) + L" px, has " + std::to_wstring(has.right) + L"x" +
+        std::to_wstring(has.bottom));
   return TRUE;
 }
 
@@ -57,7 +61,8 @@ BOOL CALLBACK CheckText(HWND control, LPARAM context) {
 int wmain() {
   int cut = 0;
   for (const int id : {IDD_BREVARK_DIALOG, IDD_USERINP_DIALOG}) {
-    const HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr, NoHandling, 0);
+    const HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                             nullptr, NoHandling, 0);
     if (dialog == nullptr) {
       std::printf("dialog %d could not be made (error %lu)\n", id, ::GetLastError());
       return 1;

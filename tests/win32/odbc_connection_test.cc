@@ -27,8 +27,8 @@ class Win32ConnectionTest : public ::testing::Test {
     (void)setting.SetDriver(u"SQL Server Native Client 10.0");
     TestHandles handles;
     error_ = u"";
-    const int result = OpenTestConnection(ports_, setting, &handles, user, password, u"XXCOMMON",
-                                          error_, true, 1);
+    const int result =
+        OpenTestConnection(ports_, setting, &handles, user, password, u"XXCOMMON", error_, true, 1);
     CloseTestConnection(ports_.odbc, handles);
     return result;
   }

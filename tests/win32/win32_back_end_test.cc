@@ -6,15 +6,15 @@
 
 #include <thread>
 
-#include "text/codepage.h"
 #include "platform/win32/handle.h"
-#include "text/wide_nls.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_run_lock.h"
 #include "platform/win32/win32_shell.h"
 #include "tests/support/hang_guard.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/system_under_test.h"
+#include "tests/support/temp_dir.h"
+#include "text/codepage.h"
+#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
 
@@ -25,15 +25,18 @@ namespace {
 TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) {
   Win32Platform platform;
   Ports ports = platform.ports();
-  const std::u16string key = u"SOFTWARE\\TARNIK\\ShellTest" + FromWide(std::to_wstring(::GetCurrentProcessId()));
+  const std::u16string key =
+      u"SOFTWARE\\TARNIK\\ShellTest" + FromWide(std::to_wstring(::GetCurrentProcessId()));
   ShellResult started = ports.shell.Execute(
       u"runas", u"cmd.exe",
-      u"/c reg add HKLM\\" + key + u" /v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & reg add HKLM\\" +
-          key + u" /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f",
+      u"/c reg add HKLM\\" + key +
+          u" /v _InstalledVersion /t REG_SZ /d \"8.0.0.0\" /f & reg add HKLM\\" + key +
+          u" /v InstalledVersion /t REG_SZ /d \"10.0.0.0\" /f",
       u"");
   ASSERT_TRUE(started.started);
   ASSERT_NE(started.process, nullptr);
-  const auto handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(started.process->exit_notifier()));
+  const auto handle =
+      reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(started.process->exit_notifier()));
   {
     const brevark::testing::HangGuard guard("the elevated reg add");
     ASSERT_EQ(::WaitForSingleObject(handle, INFINITE), WAIT_OBJECT_0);
@@ -56,17 +59,20 @@ TEST(Win32Shell, EveryRegCommandIsToldThe32BitView) {
     std::u16string_view parameters;
     std::u16string_view told;
   } cases[] = {
-      {u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f", u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f /reg:32"},
+      {u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f",
+       u"/c reg add HKLM\\K /v V /t REG_SZ /d \"1.0\" /f /reg:32"},
       {u"/c reg add HKLM\\K /v A /d \"8\" /f & reg add HKLM\\K /v B /d \"9\" /f",
        u"/c reg add HKLM\\K /v A /d \"8\" /f /reg:32 & reg add HKLM\\K /v B /d \"9\" /f /reg:32"},
-      {u"/c REG add K /d \"a & b\" /f", u"/c REG add K /d \"a & b\" /f /reg:32"},  // & within quotes
+      {u"/c REG add K /d \"a & b\" /f",
+       u"/c REG add K /d \"a & b\" /f /reg:32"},  // & within quotes
       {u"/c echo reg & reg query K", u"/c echo reg & reg query K /reg:32"},
       {u"/c dir", u"/c dir"},
       {u"/c C:\\Windows\\System32\\reg.exe add HKLM\\K /v V /d \"1\" /f",
        u"/c C:\\Windows\\System32\\reg.exe add HKLM\\K /v V /d \"1\" /f /reg:32"},
       {u"/c C:\\Tools\\regedit.exe /s x.reg", u"/c C:\\Tools\\regedit.exe /s x.reg"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ForThe32BitRegistryView(c.parameters), c.told) << text::ToUtf8(c.parameters);
+  for (const auto& c : cases)
+    EXPECT_EQ(ForThe32BitRegistryView(c.parameters), c.told) << text::ToUtf8(c.parameters);
 }
 
 // The 64-bit test build is never under WOW64; both builds must still see a 64-bit Windows
@@ -100,7 +106,8 @@ TEST(Win32RunLock, OneHolderAtATime) {
 
 TEST(Win32Shell, WhatCannotBeStartedIsNotStarted) {
   Win32Platform platform;
-  EXPECT_FALSE(platform.ports().shell.Execute(u"open", u"C:\\no\\such\\program.exe", u"", u"").started);
+  EXPECT_FALSE(
+      platform.ports().shell.Execute(u"open", u"C:\\no\\such\\program.exe", u"", u"").started);
 }
 
 TEST(Win32LogAppender, ALineIsLostWhileAnotherProcessHoldsTheFile) {
@@ -131,7 +138,8 @@ TEST(Win32SharedFolder, NothingIsWrittenThroughASymbolicLink) {
   const std::u16string folder = FromWide(dir.path().wstring());
   testing::WriteFile(dir.path() / "secret.ini", "[Settings]\r\nCount=1\r\n");
   for (const std::u16string name : {u"Log.txt", u"Setting.ini"}) {
-    if (::CreateSymbolicLinkW(Wide(folder + u"\\" + name).c_str(), Wide(folder + u"\\secret.ini").c_str(),
+    if (::CreateSymbolicLinkW(Wide(folder + u"\\" + name).c_str(),
+                              Wide(folder + u"\\secret.ini").c_str(),
                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) == 0) {
       GTEST_SKIP() << "this system makes no symbolic links: " << ::GetLastError();
     }
@@ -141,7 +149,9 @@ TEST(Win32SharedFolder, NothingIsWrittenThroughASymbolicLink) {
   EXPECT_FALSE(ports.log.AppendExclusive(folder + u"\\Log.txt", "report\r\n"));
   const ProfileEntry entry{u"Settings", u"Count", u"2"};
   EXPECT_FALSE(ports.profiles.WriteStrings(folder + u"\\Setting.ini", {&entry, 1}).written);
-  EXPECT_EQ(ports.profiles.GetString(u"Settings", u"Count", u"none", 260, folder + u"\\Setting.ini"), u"none");
+  EXPECT_EQ(
+      ports.profiles.GetString(u"Settings", u"Count", u"none", 260, folder + u"\\Setting.ini"),
+      u"none");
   EXPECT_EQ(testing::ReadFile(dir.path() / "secret.ini"), "[Settings]\r\nCount=1\r\n");
 }
 

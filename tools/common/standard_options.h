@@ -18,7 +18,8 @@ namespace brevark::tools {
 }
 
 // 0 once answered, when the one argument is --help or --version; else nothing.
-[[nodiscard]] inline std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::string_view name,
+[[nodiscard]] inline std::optional<int> AnswerHelpOrVersion(int argc, char** argv,
+                                                            std::string_view name,
                                                             std::string_view usage) {
   if (argc != 2) return std::nullopt;
   const std::string_view argument = argv[1];

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <string>
 #include <sstream>
+#include <string>
 #include <string_view>
 
+#include "tools/common/standard_options.h"
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
-#include "tools/common/standard_options.h"
 #include "tools/report/utf8_arguments.h"
 #include "tools/run/report_folder.h"
 #include "tools/run/run_result.h"
@@ -45,7 +45,7 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    std::optional<std::string>* value = argument == "--since" ? &options.since
+    std::optional<std::string>* value = argument == "--since"  ? &options.since
                                         : argument == "--csv"  ? &options.csv
                                         : argument == "--html" ? &options.html
                                         : argument == "--lang" ? &options.lang
@@ -70,9 +70,11 @@ bool WriteFile(const std::string& path, Write write) {
   std::ostringstream text;
   write(text);
   const std::filesystem::path file = tools::PathFromUtf8(path);
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::string error;
-  if (tools::ReplaceReportFile(folder, file.filename().u16string(), text.str(), &error)) return true;
+  if (tools::ReplaceReportFile(folder, file.filename().u16string(), text.str(), &error))
+    return true;
   std::cerr << "brevark-fleet: cannot write " << path << ": " << error << "\n";
   return false;
 }
@@ -81,7 +83,8 @@ bool WriteFile(const std::string& path, Write write) {
 
 int main(int argc, char** argv) {
   tools::Utf8Arguments arguments(argc, argv);
-  if (const auto answered = tools::AnswerHelpOrVersion(arguments.count(), arguments.values(), "brevark-fleet", kUsage)) {
+  if (const auto answered = tools::AnswerHelpOrVersion(arguments.count(), arguments.values(),
+                                                       "brevark-fleet", kUsage)) {
     return *answered;
   }
   Options options;
@@ -99,12 +102,18 @@ int main(int argc, char** argv) {
   fleet::WriteFleetText(reports, summary, std::cout);
   bool written = true;
   if (options.csv) {
-    written = WriteFile(*options.csv, [&](std::ostream& out) { fleet::WriteFleetCsv(reports, summary, out); }) && written;
+    written = WriteFile(*options.csv,
+                        [&](std::ostream& out) { fleet::WriteFleetCsv(reports, summary, out); }) &&
+              written;
   }
   if (options.html) {
-    const fleet::PageOrigin origin{tools::UtcNow(), *options.folder,
-                                   options.lang == "en" ? fleet::PageLanguage::kEnglish : fleet::PageLanguage::kJapanese};
-    written = WriteFile(*options.html, [&](std::ostream& out) { fleet::WriteFleetHtml(reports, summary, origin, out); }) &&
+    const fleet::PageOrigin origin{
+        tools::UtcNow(), *options.folder,
+        options.lang == "en" ? fleet::PageLanguage::kEnglish : fleet::PageLanguage::kJapanese};
+    written = WriteFile(*options.html,
+                        [&](std::ostream& out) {
+                          fleet::WriteFleetHtml(reports, summary, origin, out);
+                        }) &&
               written;
   }
   if (!written) return 2;

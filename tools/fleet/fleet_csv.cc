@@ -24,13 +24,18 @@ void WriteFleetCsv(const Fleet& fleet, const FleetSummary& summary, std::ostream
     out << "\r\n";
   };
   out << "\xEF\xBB\xBF";
-  row({"computer_name", "user_name", "windows_version", "windows_bits", "time", "stale", "exit", "changed",
-       "pc_state", "product", "level", "before", "after", "state", "code", "outcome", "reason"});
+  row({"computer_name", "user_name", "windows_version", "windows_bits", "time", "stale", "exit",
+       "changed", "pc_state", "product", "level", "before", "after", "state", "code", "outcome",
+       "reason"});
   for (const PcReport& pc : fleet.reports) {
-    const std::vector<std::string> head = {pc.computer_name, pc.user_name, pc.windows_version,
-                                           std::to_string(pc.windows_bits), pc.time,
+    const std::vector<std::string> head = {pc.computer_name,
+                                           pc.user_name,
+                                           pc.windows_version,
+                                           std::to_string(pc.windows_bits),
+                                           pc.time,
                                            summary.stale.contains(pc.computer_name) ? "yes" : "no",
-                                           std::to_string(pc.exit), pc.changed ? "yes" : "no",
+                                           std::to_string(pc.exit),
+                                           pc.changed ? "yes" : "no",
                                            std::string(PcState(pc))};
     if (pc.products.empty()) {
       std::vector<std::string> cells = head;
@@ -39,8 +44,9 @@ void WriteFleetCsv(const Fleet& fleet, const FleetSummary& summary, std::ostream
     }
     for (const ProductReport& product : pc.products) {
       std::vector<std::string> cells = head;
-      cells.insert(cells.end(), {product.name, std::to_string(product.level), product.before, product.after,
-                                 product.state, std::to_string(product.code), product.outcome, pc.reason});
+      cells.insert(cells.end(),
+                   {product.name, std::to_string(product.level), product.before, product.after,
+                    product.state, std::to_string(product.code), product.outcome, pc.reason});
       row(cells);
     }
   }

@@ -1,7 +1,6 @@
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 #include <vector>
 
@@ -97,47 +96,102 @@ constexpr std::string_view kScript = R"js((function () {
 constexpr std::string_view kScriptHash = "sha256-KO8RvX/dO3jVcIguI6pwhCbmbO40VJNmR6vrv86AU1k=";
 
 struct PageTexts {
-  std::string_view title, reported, made, stale, by_state, need_someone, outcome, state, product, count, pcs,
-      products_by_state, drivers_after, driver, products, every_pc, shown, all_states, search, time, windows,
-      before, after, product_state, no_products, could_not_start, bad, file, why, drawn, more, no_script;
+  std::string_view title, reported, made, stale, by_state, need_someone, outcome, state, product,
+      count, pcs, products_by_state, drivers_after, driver, products, every_pc, shown, all_states,
+      search, time, windows, before, after, product_state, no_products, could_not_start, bad, file,
+      why, drawn, more, no_script;
 };
 
 constexpr PageTexts kJapanese = {
-    "Brevark: 各 PC の対策状況", "台の PC から報告", "作成", "台は古い報告です。最後の報告が次の日より前: ",
-    "状態別の PC", "対応が必要な PC（結果別）", "結果", "状態", "製品", "台数", "PC", "状態別の製品",
-    "対策後のドライバー", "ドライバー", "製品数", "すべての PC", "表示中", "すべての状態", "検索",
-    "時刻 (UTC)", "Windows", "対策前", "対策後", "製品の状態", "製品がありません", "起動できませんでした: ",
-    "報告として読めないファイル（数えていません）", "ファイル", "理由", "表に表示", "さらに表示",
+    "Brevark: 各 PC の対策状況",
+    "台の PC から報告",
+    "作成",
+    "台は古い報告です。最後の報告が次の日より前: ",
+    "状態別の PC",
+    "対応が必要な PC（結果別）",
+    "結果",
+    "状態",
+    "製品",
+    "台数",
+    "PC",
+    "状態別の製品",
+    "対策後のドライバー",
+    "ドライバー",
+    "製品数",
+    "すべての PC",
+    "表示中",
+    "すべての状態",
+    "検索",
+    "時刻 (UTC)",
+    "Windows",
+    "対策前",
+    "対策後",
+    "製品の状態",
+    "製品がありません",
+    "起動できませんでした: ",
+    "報告として読めないファイル（数えていません）",
+    "ファイル",
+    "理由",
+    "表に表示",
+    "さらに表示",
     "この表の表示にはスクリプトが必要です。--csv の表もご覧ください。"};
-constexpr PageTexts kEnglish = {
-    "Brevark: the fleet", "PCs reported", "Made", "stale: last report before ", "PCs by state",
-    "PCs that need someone, by outcome", "outcome", "state", "product", "PCs", "PC", "Products by state",
-    "Drivers after the run", "driver", "products", "Every PC", "shown", "every state", "search", "time (UTC)",
-    "Windows", "before", "after", "product state", "no products", "could not start: ",
-    "Bad reports (not counted)", "file", "why", "in the table", "show more",
-    "This table needs the page's script; --csv gives the same rows."};
+constexpr PageTexts kEnglish = {"Brevark: the fleet",
+                                "PCs reported",
+                                "Made",
+                                "stale: last report before ",
+                                "PCs by state",
+                                "PCs that need someone, by outcome",
+                                "outcome",
+                                "state",
+                                "product",
+                                "PCs",
+                                "PC",
+                                "Products by state",
+                                "Drivers after the run",
+                                "driver",
+                                "products",
+                                "Every PC",
+                                "shown",
+                                "every state",
+                                "search",
+                                "time (UTC)",
+                                "Windows",
+                                "before",
+                                "after",
+                                "product state",
+                                "no products",
+                                "could not start: ",
+                                "Bad reports (not counted)",
+                                "file",
+                                "why",
+                                "in the table",
+                                "show more",
+                                "This table needs the page's script; --csv gives the same rows."};
 
 // One row of the PCs that need someone: the PCs with the same state, product and outcome.
 using OutcomeKey = std::tuple<std::string, std::string, std::string>;
 
-std::map<OutcomeKey, std::vector<std::string>> PcsByOutcome(const Fleet& fleet, const PageTexts& texts) {
+std::map<OutcomeKey, std::vector<std::string>> PcsByOutcome(const Fleet& fleet,
+                                                            const PageTexts& texts) {
   std::map<OutcomeKey, std::vector<std::string>> groups;
   for (const PcReport& pc : fleet.reports) {
     if (!NeedsSomeone(PcState(pc))) continue;
     if (!pc.reason.empty()) {
-      groups[{std::string(PcState(pc)), "", std::string(texts.could_not_start) + pc.reason}].push_back(pc.computer_name);
+      groups[{std::string(PcState(pc)), "", std::string(texts.could_not_start) + pc.reason}]
+          .push_back(pc.computer_name);
     }
     for (const ProductReport& product : pc.products) {
-      if (NeedsSomeone(product.state)) groups[{product.state, product.name, product.outcome}].push_back(pc.computer_name);
+      if (NeedsSomeone(product.state))
+        groups[{product.state, product.name, product.outcome}].push_back(pc.computer_name);
     }
   }
   return groups;
 }
 
-void CountTable(std::ostream& out, std::string_view id, std::string_view key_head, std::string_view count_head,
-                const std::map<std::string, int>& counts) {
-  out << "<table id=\"" << id << "\" class=\"sortable\">\n<thead><tr><th>" << key_head << "</th><th>" << count_head
-      << "</th></tr></thead>\n<tbody>\n";
+void CountTable(std::ostream& out, std::string_view id, std::string_view key_head,
+                std::string_view count_head, const std::map<std::string, int>& counts) {
+  out << "<table id=\"" << id << "\" class=\"sortable\">\n<thead><tr><th>" << key_head
+      << "</th><th>" << count_head << "</th></tr></thead>\n<tbody>\n";
   for (const auto& [key, count] : counts) {
     out << "<tr><td>" << HtmlText(key) << "</td><td class=\"count\">" << count << "</td></tr>\n";
   }
@@ -150,17 +204,20 @@ void CountTable(std::ostream& out, std::string_view id, std::string_view key_hea
 std::string PcRowsData(const Fleet& fleet, const FleetSummary& summary, const PageTexts& texts) {
   nlohmann::json rows = nlohmann::json::array();
   for (const PcReport& pc : fleet.reports) {
-    const nlohmann::json head = {pc.computer_name, std::string(PcState(pc)),
-                                 pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : ""),
-                                 pc.windows_version + " (" + std::to_string(pc.windows_bits) + "-bit)"};
+    const nlohmann::json head = {
+        pc.computer_name, std::string(PcState(pc)),
+        pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : ""),
+        pc.windows_version + " (" + std::to_string(pc.windows_bits) + "-bit)"};
     if (pc.products.empty()) {
       nlohmann::json row = head;
-      row.push_back(pc.reason.empty() ? std::string(texts.no_products) : std::string(texts.could_not_start) + pc.reason);
+      row.push_back(pc.reason.empty() ? std::string(texts.no_products)
+                                      : std::string(texts.could_not_start) + pc.reason);
       rows.push_back(std::move(row));
     }
     for (const ProductReport& product : pc.products) {
       nlohmann::json row = head;
-      for (const std::string* text : {&product.name, &product.before, &product.after, &product.state, &product.outcome}) {
+      for (const std::string* text :
+           {&product.name, &product.before, &product.after, &product.state, &product.outcome}) {
         row.push_back(*text);
       }
       rows.push_back(std::move(row));
@@ -179,28 +236,43 @@ std::string HtmlText(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageOrigin& origin, std::ostream& out) {
+void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageOrigin& origin,
+                    std::ostream& out) {
   const PageTexts& t = origin.language == PageLanguage::kEnglish ? kEnglish : kJapanese;
-  out << "<!DOCTYPE html>\n<html lang=\"" << (origin.language == PageLanguage::kEnglish ? "en" : "ja")
+  out << "<!DOCTYPE html>\n<html lang=\""
+      << (origin.language == PageLanguage::kEnglish ? "en" : "ja")
       << "\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+         "'unsafe-inline'; "
          "script-src '"
       << kScriptHash << "'\">\n<title>" << t.title
       << "</title>\n<style>\n"
          "body { font-family: sans-serif; margin: 1.5em; color: #222; }\n"
          "table { border-collapse: collapse; margin-bottom: 1.5em; }\n"
-         "th, td { border: 1px solid #ccc; padding: 0.25em 0.6em; text-align: left; vertical-align: top; }\n"
+         "th, td { border: 1px solid #ccc; padding: 0.25em 0.6em; text-align: left; "
+         "vertical-align: top; }\n"
          "td.count { text-align: right; }\n"
          "td.name, td.time, td.count, th { white-space: nowrap; }\n"
          "#need-someone td:nth-child(-n+2) { white-space: nowrap; }\n"
@@ -210,50 +282,58 @@ void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageO
          "table.chart td.bar { width: 24em; border: none; }\n"
          "div.bar { height: 1.1em; min-width: 1px; }\n"
          "</style>\n</head>\n<body>\n";
-  out << "<h1>Brevark: <span id=\"pcs-reported\">" << fleet.reports.size() << "</span> " << t.reported << "</h1>\n"
-      << "<p>" << t.made << ": <span id=\"made-at\">" << HtmlText(origin.made_at) << "</span> (UTC), <span id=\"folder\">"
-      << HtmlText(origin.folder) << "</span></p>\n";
+  out << "<h1>Brevark: <span id=\"pcs-reported\">" << fleet.reports.size() << "</span> "
+      << t.reported << "</h1>\n"
+      << "<p>" << t.made << ": <span id=\"made-at\">" << HtmlText(origin.made_at)
+      << "</span> (UTC), <span id=\"folder\">" << HtmlText(origin.folder) << "</span></p>\n";
   if (summary.since) {
-    out << "<p><span id=\"pcs-stale\">" << summary.stale.size() << "</span> " << t.stale << HtmlText(*summary.since)
-        << "</p>\n";
+    out << "<p><span id=\"pcs-stale\">" << summary.stale.size() << "</span> " << t.stale
+        << HtmlText(*summary.since) << "</p>\n";
   }
   out << "<h2>" << t.by_state << "</h2>\n<table class=\"chart\">\n";
   const std::size_t total = std::max<std::size_t>(fleet.reports.size(), 1);
   for (std::size_t i = 0; i < std::size(kStates); ++i) {
     const std::string state(kStates[i]);
     const int count = summary.pcs_by_state.at(state);
-    out << "<tr data-state=\"" << state << "\"><th>" << state << "</th><td class=\"count\">" << count
+    out << "<tr data-state=\"" << state << "\"><th>" << state << "</th><td class=\"count\">"
+        << count
         << "</td><td class=\"bar\"><div class=\"bar\" style=\"width: " << (count * 100 / total)
         << "%; background: " << kColours[i] << "\"></div></td></tr>\n";
   }
-  out << "</table>\n<h2>" << t.need_someone << "</h2>\n<table id=\"need-someone\" class=\"sortable\">\n<thead><tr><th>"
-      << t.state << "</th><th>" << t.product << "</th><th>" << t.outcome << "</th><th>" << t.count << "</th><th>" << t.pcs
-      << "</th></tr></thead>\n<tbody>\n";
+  out << "</table>\n<h2>" << t.need_someone
+      << "</h2>\n<table id=\"need-someone\" class=\"sortable\">\n<thead><tr><th>" << t.state
+      << "</th><th>" << t.product << "</th><th>" << t.outcome << "</th><th>" << t.count
+      << "</th><th>" << t.pcs << "</th></tr></thead>\n<tbody>\n";
   for (const auto& [key, names] : PcsByOutcome(fleet, t)) {
     const auto& [state, product, outcome] = key;
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + HtmlText(name);
-    out << "<tr data-outcome-state=\"" << HtmlText(state) << "\"><td>" << HtmlText(state) << "</td><td>"
-        << HtmlText(product) << "</td><td>" << HtmlText(outcome) << "</td><td class=\"count\">" << names.size()
-        << "</td><td>" << joined << "</td></tr>\n";
+    out << "<tr data-outcome-state=\"" << HtmlText(state) << "\"><td>" << HtmlText(state)
+        << "</td><td>" << HtmlText(product) << "</td><td>" << HtmlText(outcome)
+        << "</td><td class=\"count\">" << names.size() << "</td><td>" << joined << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n<h2>" << t.products_by_state << "</h2>\n";
   CountTable(out, "products-by-state", t.state, t.products, summary.products_by_state);
   out << "<h2>" << t.drivers_after << "</h2>\n";
   CountTable(out, "drivers-after", t.driver, t.products, summary.drivers_after);
-  out << "<h2>" << t.every_pc << "</h2>\n<p><select id=\"filter-state\"><option value=\"\">" << t.all_states
-      << "</option>";
-  for (const std::string_view state : kStates) out << "<option value=\"" << state << "\">" << state << "</option>";
-  out << "</select> <input id=\"filter-text\" type=\"search\" placeholder=\"" << t.search << "\"> " << t.shown
-      << ": <span id=\"pcs-shown\"></span>, " << t.drawn << ": <span id=\"pcs-drawn\"></span></p>\n<noscript><p>"
-      << t.no_script << "</p></noscript>\n<table id=\"pcs\" class=\"sortable\">\n<thead><tr><th>PC</th><th>" << t.state
-      << "</th><th>" << t.time << "</th><th>" << t.windows << "</th><th>" << t.product << "</th><th>" << t.before
-      << "</th><th>" << t.after << "</th><th>" << t.product_state << "</th><th>" << t.outcome
-      << "</th></tr></thead>\n<tbody>\n</tbody>\n</table>\n<p><button id=\"pcs-more\" type=\"button\">" << t.more
-      << "</button></p>\n<script type=\"application/json\" id=\"pcs-data\">" << PcRowsData(fleet, summary, t)
-      << "</script>\n<h2>" << t.bad << ": <span id=\"bad-reports\">" << fleet.bad.size()
-      << "</span></h2>\n<table id=\"bad\" class=\"sortable\">\n<thead><tr><th>" << t.file << "</th><th>" << t.why
-      << "</th></tr></thead>\n<tbody>\n";
+  out << "<h2>" << t.every_pc << "</h2>\n<p><select id=\"filter-state\"><option value=\"\">"
+      << t.all_states << "</option>";
+  for (const std::string_view state : kStates)
+    out << "<option value=\"" << state << "\">" << state << "</option>";
+  out << "</select> <input id=\"filter-text\" type=\"search\" placeholder=\"" << t.search << "\"> "
+      << t.shown << ": <span id=\"pcs-shown\"></span>, " << t.drawn
+      << ": <span id=\"pcs-drawn\"></span></p>\n<noscript><p>" << t.no_script
+      << "</p></noscript>\n<table id=\"pcs\" class=\"sortable\">\n<thead><tr><th>PC</th><th>"
+      << t.state << "</th><th>" << t.time << "</th><th>" << t.windows << "</th><th>" << t.product
+      << "</th><th>" << t.before << "</th><th>" << t.after << "</th><th>" << t.product_state
+      << "</th><th>" << t.outcome
+      << "</th></tr></thead>\n<tbody>\n</tbody>\n</table>\n<p><button id=\"pcs-more\" "
+         "type=\"button\">"
+      << t.more << "</button></p>\n<script type=\"application/json\" id=\"pcs-data\">"
+      << PcRowsData(fleet, summary, t) << "</script>\n<h2>" << t.bad
+      << ": <span id=\"bad-reports\">" << fleet.bad.size()
+      << "</span></h2>\n<table id=\"bad\" class=\"sortable\">\n<thead><tr><th>" << t.file
+      << "</th><th>" << t.why << "</th></tr></thead>\n<tbody>\n";
   for (const BadReport& bad : fleet.bad) {
     out << "<tr><td>" << HtmlText(bad.file) << "</td><td>" << HtmlText(bad.why) << "</td></tr>\n";
   }

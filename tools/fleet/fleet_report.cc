@@ -1,12 +1,11 @@
 #include "tools/fleet/fleet_report.h"
 
-#include <nlohmann/json.hpp>
-
-#include "tools/fleet/report_files.h"
-
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
+
+#include "tools/fleet/report_files.h"
 
 namespace brevark::fleet {
 namespace {
@@ -21,8 +20,8 @@ bool IsState(std::string_view state) {
 const Json* Member(const Json& object, const char* name, Json::value_t kind, std::string* missing) {
   const auto found = object.find(name);
   const bool fits = found != object.end() &&
-                    (found->type() == kind ||
-                     (kind == Json::value_t::number_integer && found->type() == Json::value_t::number_unsigned));
+                    (found->type() == kind || (kind == Json::value_t::number_integer &&
+                                               found->type() == Json::value_t::number_unsigned));
   if (!fits) {
     if (missing->empty()) *missing = name;
     return nullptr;
@@ -65,9 +64,12 @@ std::size_t NestingDepth(std::string_view bytes) {
   bool in_string = false, escaped = false;
   for (char c : bytes) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -85,7 +87,8 @@ constexpr std::size_t kDeepestReport = 8;
 
 std::optional<PcReport> ParseReport(std::string_view bytes, std::string* why) {
   if (NestingDepth(bytes) > kDeepestReport) {
-    *why = "nested deeper than a report of brevark-run (" + std::to_string(kDeepestReport) + " levels)";
+    *why = "nested deeper than a report of brevark-run (" + std::to_string(kDeepestReport) +
+           " levels)";
     return std::nullopt;
   }
   const Json report = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -97,8 +100,10 @@ std::optional<PcReport> ParseReport(std::string_view bytes, std::string* why) {
     *why = "not a report of brevark-run";
     return std::nullopt;
   }
-  if (!report["schema_version"].is_number_integer() || report["schema_version"].get<long long>() != kReportSchemaVersion) {
-    *why = "schema version " + report["schema_version"].dump() + ", not " + std::to_string(kReportSchemaVersion);
+  if (!report["schema_version"].is_number_integer() ||
+      report["schema_version"].get<long long>() != kReportSchemaVersion) {
+    *why = "schema version " + report["schema_version"].dump() + ", not " +
+           std::to_string(kReportSchemaVersion);
     return std::nullopt;
   }
   std::string missing;
@@ -142,29 +147,34 @@ std::optional<PcReport> ParseReport(std::string_view bytes, std::string* why) {
 
 bool ReadFleet(const std::filesystem::path& folder, Fleet* fleet, std::string* why) {
   std::map<std::string, std::size_t> by_computer;  // into fleet->reports
-  const bool read = ForEachReportFile(folder, kLargestReport, [&](ReportFile& file) {
-    std::string reason = file.problem;
-    std::optional<PcReport> report;
-    if (reason.empty()) report = ParseReport(file.bytes, &reason);
-    if (!report) {
-      fleet->bad.push_back({file.name, reason});
-      return;
-    }
-    report->file = file.name;
-    const auto [at, added] = by_computer.emplace(report->computer_name, fleet->reports.size());
-    if (added) {
-      fleet->reports.push_back(std::move(*report));
-      return;
-    }
-    // Two reports of one PC: the newer counts.
-    PcReport& kept = fleet->reports[at->second];
-    if (report->time > kept.time) std::swap(kept, *report);
-    fleet->bad.push_back({report->file, "an older report of " + kept.computer_name + " (the newer is " + kept.file + ")"});
-  }, why);
+  const bool read = ForEachReportFile(
+      folder, kLargestReport,
+      [&](ReportFile& file) {
+        std::string reason = file.problem;
+        std::optional<PcReport> report;
+        if (reason.empty()) report = ParseReport(file.bytes, &reason);
+        if (!report) {
+          fleet->bad.push_back({file.name, reason});
+          return;
+        }
+        report->file = file.name;
+        const auto [at, added] = by_computer.emplace(report->computer_name, fleet->reports.size());
+        if (added) {
+          fleet->reports.push_back(std::move(*report));
+          return;
+        }
+        // Two reports of one PC: the newer counts.
+        PcReport& kept = fleet->reports[at->second];
+        if (report->time > kept.time) std::swap(kept, *report);
+        fleet->bad.push_back({report->file, "an older report of " + kept.computer_name +
+                                                " (the newer is " + kept.file + ")"});
+      },
+      why);
   if (!read) return false;
   std::sort(fleet->reports.begin(), fleet->reports.end(),
             [](const PcReport& a, const PcReport& b) { return a.computer_name < b.computer_name; });
-  std::sort(fleet->bad.begin(), fleet->bad.end(), [](const BadReport& a, const BadReport& b) { return a.file < b.file; });
+  std::sort(fleet->bad.begin(), fleet->bad.end(),
+            [](const BadReport& a, const BadReport& b) { return a.file < b.file; });
   return true;
 }
 

@@ -13,8 +13,8 @@
 namespace brevark::fleet {
 
 // The product states of a report, the most urgent first.
-inline constexpr std::string_view kStates[] = {"failed", "needs-sign-in", "still-affected", "treated",
-                                               "not-affected"};
+inline constexpr std::string_view kStates[] = {"failed", "needs-sign-in", "still-affected",
+                                               "treated", "not-affected"};
 inline constexpr int kReportSchemaVersion = 1;
 // A report of a PC with a hundred products is some 50 KB.
 inline constexpr std::uintmax_t kLargestReport = 1 << 20;

@@ -12,7 +12,9 @@ std::string Shown(const std::string& text) { return tools::OneLine(text::FromUtf
 
 }  // namespace
 
-bool IsDay(std::string_view text) { return text.size() == 10 && IsReportTime(std::string(text) + "T00:00:00Z"); }
+bool IsDay(std::string_view text) {
+  return text.size() == 10 && IsReportTime(std::string(text) + "T00:00:00Z");
+}
 
 bool NeedsSomeone(std::string_view state) {
   return state == "failed" || state == "needs-sign-in" || state == "still-affected";
@@ -39,7 +41,8 @@ FleetSummary Summarize(const Fleet& fleet, const std::optional<std::string>& sin
 
 void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostream& out) {
   out << "PCs reported: " << fleet.reports.size();
-  if (summary.since) out << " (" << summary.stale.size() << " stale: last report before " << *summary.since << ")";
+  if (summary.since)
+    out << " (" << summary.stale.size() << " stale: last report before " << *summary.since << ")";
   out << "\nPCs by state:\n";
   for (const std::string_view state : kStates) {
     out << "  " << std::left << std::setw(16) << state << std::right << std::setw(6)
@@ -51,9 +54,11 @@ void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostrea
         << summary.products_by_state.at(std::string(state)) << "\n";
   }
   out << "products seen (PCs):\n";
-  for (const auto& [name, count] : summary.pcs_by_product) out << "  " << Shown(name) << "\t" << count << "\n";
+  for (const auto& [name, count] : summary.pcs_by_product)
+    out << "  " << Shown(name) << "\t" << count << "\n";
   out << "drivers after the run (products):\n";
-  for (const auto& [name, count] : summary.drivers_after) out << "  " << Shown(name) << "\t" << count << "\n";
+  for (const auto& [name, count] : summary.drivers_after)
+    out << "  " << Shown(name) << "\t" << count << "\n";
   out << "PCs that need someone:\n";
   for (const PcReport& pc : fleet.reports) {
     const std::string_view state = PcState(pc);
@@ -62,18 +67,21 @@ void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostrea
     if (!pc.reason.empty()) out << "    could not start: " << Shown(pc.reason) << "\n";
     for (const ProductReport& product : pc.products) {
       if (NeedsSomeone(product.state)) {
-        out << "    " << Shown(product.name) << "\t" << product.state << "\t" << Shown(product.outcome) << "\n";
+        out << "    " << Shown(product.name) << "\t" << product.state << "\t"
+            << Shown(product.outcome) << "\n";
       }
     }
   }
   if (summary.since) {
     out << "stale PCs (last report before " << *summary.since << "):\n";
     for (const PcReport& pc : fleet.reports) {
-      if (summary.stale.contains(pc.computer_name)) out << "  " << Shown(pc.computer_name) << "\t" << pc.time << "\n";
+      if (summary.stale.contains(pc.computer_name))
+        out << "  " << Shown(pc.computer_name) << "\t" << pc.time << "\n";
     }
   }
   out << "bad reports (not counted): " << fleet.bad.size() << "\n";
-  for (const BadReport& bad : fleet.bad) out << "  " << Shown(bad.file) << "\t" << Shown(bad.why) << "\n";
+  for (const BadReport& bad : fleet.bad)
+    out << "  " << Shown(bad.file) << "\t" << Shown(bad.why) << "\n";
 }
 
 }  // namespace brevark::fleet

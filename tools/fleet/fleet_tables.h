@@ -28,7 +28,8 @@ struct PageOrigin {
 // grouped by outcome, the products by state, the drivers after the run, every PC and
 // product in a table that sorts and filters, and the bad reports. Every text from a report
 // is escaped.
-void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageOrigin& origin, std::ostream& out);
+void WriteFleetHtml(const Fleet& fleet, const FleetSummary& summary, const PageOrigin& origin,
+                    std::ostream& out);
 
 // A CSV cell and an HTML text, as the writers above make them.
 [[nodiscard]] std::string CsvCell(std::string_view text);

@@ -12,16 +12,17 @@
 namespace brevark::fleet {
 
 struct ReportFile {
-  std::string name;          // UTF-8
-  std::string bytes;         // the whole file, when it could be read
-  std::string problem;       // why it could not, else empty
+  std::string name;     // UTF-8
+  std::string bytes;    // the whole file, when it could be read
+  std::string problem;  // why it could not, else empty
 };
 
 // Calls each for every file of the folder whose name ends in ".json" and does not start
 // with a dot (a writer's temporary file): with its bytes, or with the problem (not a plain
 // file, larger than limit, unreadable). false with why when the folder cannot be read.
 [[nodiscard]] bool ForEachReportFile(const std::filesystem::path& folder, std::uintmax_t limit,
-                                     const std::function<void(ReportFile&)>& each, std::string* why);
+                                     const std::function<void(ReportFile&)>& each,
+                                     std::string* why);
 
 // Whether a folder entry's name is a report's.
 [[nodiscard]] inline bool IsReportName(std::string_view name) {

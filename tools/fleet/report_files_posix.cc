@@ -33,7 +33,7 @@ bool ForEachReportFile(const std::filesystem::path& folder, std::uintmax_t limit
     file.problem.clear();
     const platform::posix::Descriptor fd(
         ::openat(directory_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info{};
+    struct stat info {};
     if (!fd.valid() && errno != ELOOP) {
       file.problem = std::string("cannot be read: ") + std::strerror(errno);
     } else if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -30,22 +30,26 @@ bool ForEachReportFile(const std::filesystem::path& folder, std::uintmax_t limit
     if (!IsReportName(file.name)) continue;
     file.bytes.clear();
     file.problem.clear();
-    const platform::win32::Handle handle(::CreateFileW((folder / found.cFileName).c_str(), GENERIC_READ,
-                                                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const platform::win32::Handle handle(::CreateFileW(
+        (folder / found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
     if (!handle.valid()) {
       file.problem = "cannot be read [" + std::to_string(::GetLastError()) + "]";
-    } else if (::GetFileType(handle.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle.get(), &info) ||
-               (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    } else if (::GetFileType(handle.get()) != FILE_TYPE_DISK ||
+               !::GetFileInformationByHandle(handle.get(), &info) ||
+               (info.dwFileAttributes &
+                (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
       file.problem = "not a plain file";
-    } else if (!::GetFileSizeEx(handle.get(), &size) || static_cast<std::uintmax_t>(size.QuadPart) > limit) {
+    } else if (!::GetFileSizeEx(handle.get(), &size) ||
+               static_cast<std::uintmax_t>(size.QuadPart) > limit) {
       file.problem = "too large for a report (" + std::to_string(size.QuadPart) + " bytes)";
     } else {
       file.bytes.resize(static_cast<std::size_t>(size.QuadPart));
       DWORD read = 0;
-      if (!::ReadFile(handle.get(), file.bytes.data(), static_cast<DWORD>(file.bytes.size()), &read, nullptr) ||
+      if (!::ReadFile(handle.get(), file.bytes.data(), static_cast<DWORD>(file.bytes.size()), &read,
+                      nullptr) ||
           read != file.bytes.size()) {
         file.bytes.clear();
         file.problem = "cannot be read";

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/codepage.h"
+#include "platform/common/reg_file.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/machine.h"
-#include "platform/common/reg_file.h"
+#include "text/codepage.h"
 #include "tools/common/standard_options.h"
 #include "tools/reg/reg_command.h"
 
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
       "  the registry command Brevark runs elevated, carried out on the registry file of the\n"
       "  machine BREVARK_MACHINE names; only reg add of text values below HKLM. Exit codes:\n"
       "  0 written, 2 usage, 3 refused, 5 the registry file cannot be written.\n";
-  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-reg", kUsage)) return *answered;
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-reg", kUsage))
+    return *answered;
   if (argc < 2 || std::string_view(argv[1]).starts_with("--")) {
     std::cerr << kUsage;
     return 2;
@@ -59,17 +60,18 @@ int main(int argc, char** argv) {
     return 4;
   }
   for (const auto& write : writes) {
-    for (std::u16string_view part : {std::u16string_view(write.key), std::u16string_view(write.name),
-                                     std::u16string_view(write.data)}) {
+    for (std::u16string_view part :
+         {std::u16string_view(write.key), std::u16string_view(write.name),
+          std::u16string_view(write.data)}) {
       if (!bytes->empty() && !platform::CanHold(current.encoding, part)) {
-        std::cerr << "brevark-reg: refused: " << file.string() << " is in code page 932, which cannot hold \""
-                  << text::ToUtf8(part) << "\"; left as it is\n";
+        std::cerr << "brevark-reg: refused: " << file.string()
+                  << " is in code page 932, which cannot hold \"" << text::ToUtf8(part)
+                  << "\"; left as it is\n";
         return 3;
       }
     }
   }
-  if (const int error = replacement.Commit(platform::SetRegStrings(*bytes, writes));
-      error != 0) {
+  if (const int error = replacement.Commit(platform::SetRegStrings(*bytes, writes)); error != 0) {
     std::cerr << "brevark-reg: cannot write " << file.string() << ": " << std::strerror(error)
               << "\n";
     return 5;

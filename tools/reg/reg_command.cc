@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/common/command_line.h"
 #include "text/codepage.h"
 #include "text/letters.h"
-#include "platform/common/command_line.h"
 
 namespace brevark::tools {
 namespace {
@@ -55,13 +55,13 @@ std::optional<std::u16string> MachineKey(std::u16string_view key) {
 // "reg", or reg.exe named by its folder, as the system's is.
 bool IsRegProgram(std::u16string_view program) {
   const std::u16string_view name = program.substr(program.rfind(u'\\') + 1);
-  return text::EqualsNoCase(name, u"reg") || (text::EqualsNoCase(name, u"reg.exe") && name.size() < program.size());
+  return text::EqualsNoCase(name, u"reg") ||
+         (text::EqualsNoCase(name, u"reg.exe") && name.size() < program.size());
 }
 
 std::variant<RegStringWrite, RegCommandRefusal> ParseOne(std::u16string_view command) {
   const std::vector<std::u16string> args = SplitArguments(command);
-  if (args.size() < 3 || !IsRegProgram(args[0]) ||
-      !text::EqualsNoCase(args[1], u"add")) {
+  if (args.size() < 3 || !IsRegProgram(args[0]) || !text::EqualsNoCase(args[1], u"add")) {
     return RegCommandRefusal{"only \"reg add\" commands are accepted: " + text::ToUtf8(command)};
   }
   const auto key = MachineKey(args[2]);

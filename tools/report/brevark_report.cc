@@ -8,7 +8,6 @@
 #include "core/app/brevark_app.h"
 #include "text/codepage.h"
 #include "tools/common/standard_options.h"
-#include "tools/report/utf8_arguments.h"
 #include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
 #include "tools/report/report_environment.h"
@@ -17,17 +16,24 @@
 #include "tools/report/report_registry.h"
 #include "tools/report/report_settings.h"
 #include "tools/report/report_version.h"
+#include "tools/report/utf8_arguments.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: brevark-report                    the report a start writes to the log, and the assessment\n"
+    "usage: brevark-report                    the report a start writes to the log, and the "
+    "assessment\n"
     "       brevark-report --json             the same as one JSON document\n"
-    "       brevark-report --products         the products found and the entries dropped, with why\n"
-    "       brevark-report --settings         the settings file, stored and widened, and its copies\n"
-    "       brevark-report --drivers          the installed ODBC drivers, in the installer's order\n"
-    "       brevark-report --test INDEX [DRIVER]  the test connection of product INDEX (from 0, as\n"
-    "                                         --products lists them) through DRIVER or each candidate\n"
+    "       brevark-report --products         the products found and the entries dropped, with "
+    "why\n"
+    "       brevark-report --settings         the settings file, stored and widened, and its "
+    "copies\n"
+    "       brevark-report --drivers          the installed ODBC drivers, in the installer's "
+    "order\n"
+    "       brevark-report --test INDEX [DRIVER]  the test connection of product INDEX (from 0, "
+    "as\n"
+    "                                         --products lists them) through DRIVER or each "
+    "candidate\n"
     "       brevark-report --file-version FILE  a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
     "       brevark-report --help | --version\n"
@@ -41,7 +47,8 @@ int main(int argc, char** argv) {
   argc = arguments.count();
   argv = arguments.values();
   using namespace brevark;
-  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-report", kUsage)) return *answered;
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-report", kUsage))
+    return *answered;
   std::string_view command = argc >= 2 ? argv[1] : "";
   if (command == "--version") {
     std::cerr << "brevark-report: --version FILE is deprecated; use --file-version FILE\n";
@@ -70,8 +77,7 @@ int main(int argc, char** argv) {
                                        tools::InputIsTerminal(), std::cout);
   }
   if (command == "--file-version") {
-    return tools::ReportVersion(ports.versions, host->FileArgument(argv[2]),
-                                std::cout);
+    return tools::ReportVersion(ports.versions, host->FileArgument(argv[2]), std::cout);
   }
   return tools::ReportRegistry(ports.registry, text::FromUtf8(argv[2]), std::cout);
 }

@@ -41,7 +41,8 @@ std::string ReadLine(std::istream& in, bool terminal, bool hidden) {
 }  // namespace
 
 std::string LikelyCause(std::u16string_view state, std::u16string_view message) {
-  if (state == u"01000" || StartsWith(state, u"IM")) return "the driver is missing or cannot be loaded";
+  if (state == u"01000" || StartsWith(state, u"IM"))
+    return "the driver is missing or cannot be loaded";
   if (Mentions(message, {u"SSL", u"TLS", u"ncrypt", u"certificate"})) return "TLS/encryption";
   if (StartsWith(state, u"28") || Mentions(message, {u"authentication failed", u"Login failed"})) {
     return "the login was refused";
@@ -93,7 +94,8 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     CSQLConnectSetting named;
     (void)named.SetDriver(text::FromUtf8(*driver));
     const auto kind = odbcenv::DriverKindOf(named);
-    if (kind == CSQLConnectSetting::ODBCDRIVER_UNKNOWN || kind == CSQLConnectSetting::ODBCDRIVER_DEFAULT) {
+    if (kind == CSQLConnectSetting::ODBCDRIVER_UNKNOWN ||
+        kind == CSQLConnectSetting::ODBCDRIVER_DEFAULT) {
       out << "Not a driver Brevark knows: " << *driver << "\n";
       return 2;
     }
@@ -104,7 +106,8 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
 
   std::u16string user, password;
   if (connect::UsesCorvelSignIn(product)) {
-    if (in_is_terminal) out << "The product signs in with its own accounts.\nUser name: " << std::flush;
+    if (in_is_terminal)
+      out << "The product signs in with its own accounts.\nUser name: " << std::flush;
     user = text::FromUtf8(ReadLine(in, in_is_terminal, false));
     if (in_is_terminal) out << "Password: " << std::flush;
     password = text::FromUtf8(ReadLine(in, in_is_terminal, true));
@@ -130,10 +133,12 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     if (!error_text.empty()) out << "  " << text::ToUtf8(error_text) << "\n";
     const std::size_t state_at = error_text.find(u"State : [");
     const std::size_t message_at = error_text.find(u"メッセージ : [");
-    const std::u16string state = state_at == std::u16string::npos ? u"" : error_text.substr(state_at + 9, 5);
-    const std::u16string message = message_at == std::u16string::npos ? u"" : error_text.substr(message_at);
-    out << "  likely cause: " << (result == -1 ? "the product names no server" : LikelyCause(state, message))
-        << "\n";
+    const std::u16string state =
+        state_at == std::u16string::npos ? u"" : error_text.substr(state_at + 9, 5);
+    const std::u16string message =
+        message_at == std::u16string::npos ? u"" : error_text.substr(message_at);
+    out << "  likely cause: "
+        << (result == -1 ? "the product names no server" : LikelyCause(state, message)) << "\n";
   }
   password.assign(password.size(), u'\0');
   return worked > 0 ? 0 : 1;

@@ -90,8 +90,12 @@ int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out) {
   using nlohmann::json;
   const platform::LocalTime t = ports.system.Now();
   json document = {{"format", "brevark-report/1"},
-                   {"start_time", {{"year", t.year}, {"month", t.month}, {"day", t.day},
-                                   {"hour", t.hour}, {"minute", t.minute}}}};
+                   {"start_time",
+                    {{"year", t.year},
+                     {"month", t.month},
+                     {"day", t.day},
+                     {"hour", t.hour},
+                     {"minute", t.minute}}}};
   json products = json::array();
   for (const products::CProduct& product : app.m_products) {
     const Assessment a = Assess(ports, product);
@@ -121,8 +125,10 @@ int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out) {
   std::vector<S> settings;
   (void)settings::LoadConnectSettingsRaw(ports, settings);
   for (const S& s : settings) {
-    stored.push_back({{"server", Utf8(s.server())}, {"instance", Utf8(s.instance())},
-                      {"driver", Utf8(s.driver())}, {"protocol", Utf8(s.protocol())}});
+    stored.push_back({{"server", Utf8(s.server())},
+                      {"instance", Utf8(s.instance())},
+                      {"driver", Utf8(s.driver())},
+                      {"protocol", Utf8(s.protocol())}});
   }
   document["settings"] = stored;
   const std::optional<std::u16string> snac = odbcenv::ReadSnacVersion(ports.registry);

@@ -19,7 +19,8 @@ class ReportHost {
   [[nodiscard]] virtual platform::Ports ports() = 0;
   // The names in a folder (a Windows path); none for a missing folder, nothing for one
   // that is there but that this user may not list.
-  [[nodiscard]] virtual std::optional<std::vector<std::u16string>> FolderNames(std::u16string_view folder) = 0;
+  [[nodiscard]] virtual std::optional<std::vector<std::u16string>> FolderNames(
+      std::u16string_view folder) = 0;
   // A file's bytes (a Windows path), opened as the ports open files; nothing when it
   // cannot be read.
   [[nodiscard]] virtual std::optional<std::string> ReadWholeFile(std::u16string_view path) = 0;

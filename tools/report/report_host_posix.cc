@@ -1,9 +1,9 @@
 #include <filesystem>
 
-#include "text/codepage.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
+#include "text/codepage.h"
 #include "tools/report/report_host.h"
 
 namespace brevark::tools {

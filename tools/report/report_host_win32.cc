@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "text/wide_nls.h"
+#include "platform/win32/file_io.h"
 #include "platform/win32/win32_platform.h"
 #include "text/codepage.h"
-#include "platform/win32/file_io.h"
+#include "text/wide_nls.h"
 #include "tools/report/report_host.h"
 
 namespace brevark::tools {
@@ -34,7 +34,9 @@ class Win32ReportHost final : public ReportHost {
     return names;
   }
 
-  std::u16string FileArgument(std::string_view argument) override { return text::FromUtf8(argument); }
+  std::u16string FileArgument(std::string_view argument) override {
+    return text::FromUtf8(argument);
+  }
 
  private:
   platform::win32::Win32Platform platform_;
@@ -43,6 +45,8 @@ class Win32ReportHost final : public ReportHost {
 }  // namespace
 
 // The tool's version is in its own file's version resource, as the PC reads it.
-std::unique_ptr<ReportHost> MakeReportHost(OwnVersion) { return std::make_unique<Win32ReportHost>(); }
+std::unique_ptr<ReportHost> MakeReportHost(OwnVersion) {
+  return std::make_unique<Win32ReportHost>();
+}
 
 }  // namespace brevark::tools

@@ -32,11 +32,13 @@ int ReportSettings(ReportHost& host, std::ostream& out) {
 
   const std::u16string backups = settings::GetSettingsBackupFolder(ports.system);
   std::vector<std::string> names;
-  for (const std::u16string& name : host.FolderNames(backups).value_or(std::vector<std::u16string>())) {
+  for (const std::u16string& name :
+       host.FolderNames(backups).value_or(std::vector<std::u16string>())) {
     names.push_back(text::ToUtf8(name));
   }
   std::sort(names.begin(), names.end());
-  out << "Copies kept before changes, in " << text::ToUtf8(backups) << " (" << names.size() << "):\n";
+  out << "Copies kept before changes, in " << text::ToUtf8(backups) << " (" << names.size()
+      << "):\n";
   for (const std::string& name : names) out << "  " << name << "\n";
   return 0;
 }

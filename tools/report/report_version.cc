@@ -26,8 +26,8 @@ int ReportVersion(platform::VersionResources& versions, std::u16string_view wind
     out << "ProductName: (no translation)\n";
   } else {
     const auto [language, code_page] = resource.translations.front();
-    const auto name = resource.QueryString(text::Format(
-        u"\\StringFileInfo\\%04x%04x\\%s", {language, code_page, u"ProductName"}));
+    const auto name = resource.QueryString(
+        text::Format(u"\\StringFileInfo\\%04x%04x\\%s", {language, code_page, u"ProductName"}));
     out << "ProductName: " << (name ? text::ToUtf8(*name) : "(none)") << "\n";
   }
   return resource.has_fixed_info ? 0 : 1;

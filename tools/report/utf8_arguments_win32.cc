@@ -1,10 +1,10 @@
-#include "tools/report/utf8_arguments.h"
-
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "text/codepage.h"
 #include "text/wide_nls.h"
+#include "tools/report/utf8_arguments.h"
 
 namespace brevark::tools {
 

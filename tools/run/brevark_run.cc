@@ -20,11 +20,11 @@
 #include "text/codepage.h"
 #include "text/format.h"
 #include "tools/common/standard_options.h"
-#include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
+#include "tools/report/utf8_arguments.h"
 #include "tools/run/console_window.h"
-#include "tools/run/report_folder.h"
 #include "tools/run/credentials_file.h"
+#include "tools/run/report_folder.h"
 #include "tools/run/result_output.h"
 #include "tools/run/run_result.h"
 #include "tools/run/run_texts.h"
@@ -78,7 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 std::u16string DriverText(const products::tagProductsEx& product) {
-  return std::u16string(settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
+  return std::u16string(
+      settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
 }
 
 tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
@@ -94,17 +95,20 @@ tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
 
 // The report also goes to the folder that gathers the PCs' reports; a folder that cannot
 // take it is said on stderr and in the log (once it is open), and changes nothing of the run.
-void PublishReport(const std::string& folder, const tools::ReportOrigin& origin, const std::string& report,
-                   log::CLogFile* log) {
+void PublishReport(const std::string& folder, const tools::ReportOrigin& origin,
+                   const std::string& report, log::CLogFile* log) {
   std::string error = "the computer name cannot name a file";
   const std::optional<std::u16string> name = tools::ReportFileName(origin.computer_name);
   if (name && tools::ReplaceReportFile(tools::PathFromUtf8(folder), *name, report, &error)) {
-    if (log != nullptr) log->WriteLine(text::Format(u"\tレポート出力[%s]", {text::FromUtf8(folder)}));
+    if (log != nullptr)
+      log->WriteLine(text::Format(u"\tレポート出力[%s]", {text::FromUtf8(folder)}));
     return;
   }
-  std::cerr << "brevark-run: the report could not be written to " << folder << ": " << error << "\n";
+  std::cerr << "brevark-run: the report could not be written to " << folder << ": " << error
+            << "\n";
   if (log != nullptr) {
-    log->WriteLine(text::Format(u"\tレポート出力 失敗[%s][%s]", {text::FromUtf8(folder), text::FromUtf8(error)}));
+    log->WriteLine(text::Format(u"\tレポート出力 失敗[%s][%s]",
+                                {text::FromUtf8(folder), text::FromUtf8(error)}));
   }
 }
 
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
   brevark::tools::Utf8Arguments arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();
-  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-run", kUsage)) return *answered;
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-run", kUsage))
+    return *answered;
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;
@@ -131,9 +136,11 @@ int main(int argc, char** argv) {
     std::ostringstream json;
     tools::WriteCouldNotStartJson(reason, origin, json);
     if (options.report_to) PublishReport(*options.report_to, origin, json.str(), open_log);
-    tools::WriteResult(result_output, options.json ? json.str()
-                                                   : tools::CouldNotStartLine(origin.computer_name,
-                                                                              text::FromUtf8(reason)) + "\n");
+    tools::WriteResult(
+        result_output,
+        options.json
+            ? json.str()
+            : tools::CouldNotStartLine(origin.computer_name, text::FromUtf8(reason)) + "\n");
     return tools::kRunCouldNotStart;
   };
   tools::SignIns sign_ins;
@@ -157,7 +164,8 @@ int main(int argc, char** argv) {
   tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
   if (!dialog.OnInitDialog()) {
-    return could_not_start(tools::Reason(brevark.m_log.path().empty() ? tools::kLogNotPrepared : tools::kProductsNotListed));
+    return could_not_start(tools::Reason(brevark.m_log.path().empty() ? tools::kLogNotPrepared
+                                                                      : tools::kProductsNotListed));
   }
   open_log = &brevark.m_log;
   for (const auto& [name, values] : sign_ins) {
@@ -180,7 +188,8 @@ int main(int argc, char** argv) {
     const int level = static_cast<int>(app::GetConnectSettingSupport(product));
     if (affected && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
       skipped.push_back({name, DriverText(product), DriverText(product),
-                         std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped, level, true});
+                         std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped,
+                         level, true});
       skipped_products.push_back(product);
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
@@ -190,7 +199,8 @@ int main(int argc, char** argv) {
   }
   brevark.m_products = treated;
 
-  if (options.yes && !brevark.TakeRunLock()) return could_not_start(tools::Reason(tools::kAnotherRunWorking));
+  if (options.yes && !brevark.TakeRunLock())
+    return could_not_start(tools::Reason(tools::kAnotherRunWorking));
   // Under the lock, what each product uses is read again: an undo may have ended just before.
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     results[i].before = DriverText(brevark.m_products[i]);
@@ -201,13 +211,15 @@ int main(int argc, char** argv) {
   // A refused sign-in ends the window's run, where the user is there to try again.
   // Unattended, that product is reported as refused and the run goes on with the others.
   while (options.yes && dialog.m_bLoginCancelled != 0) {
-    const auto refused = std::find_if(brevark.m_products.begin(), brevark.m_products.end(), [&](const auto& p) {
-      return window.refused().contains(std::u16string(products::FieldText(p.szDisplayName)));
-    });
+    const auto refused =
+        std::find_if(brevark.m_products.begin(), brevark.m_products.end(), [&](const auto& p) {
+          return window.refused().contains(std::u16string(products::FieldText(p.szDisplayName)));
+        });
     if (refused == brevark.m_products.end()) break;
     const std::size_t i = static_cast<std::size_t>(refused - brevark.m_products.begin());
-    skipped.push_back({results[i].name, results[i].before, u"", std::u16string(tools::kSignInRefusedOutcome),
-                       tools::kRunSignInRefused, results[i].level, true, true});
+    skipped.push_back({results[i].name, results[i].before, u"",
+                       std::u16string(tools::kSignInRefusedOutcome), tools::kRunSignInRefused,
+                       results[i].level, true, true});
     skipped_products.push_back(*refused);
     brevark.m_products.erase(refused);
     results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
@@ -220,7 +232,7 @@ int main(int argc, char** argv) {
     results[i].code = app::IsAffected(product) ? tools::kRunStillAffected : tools::kRunDone;
     const std::u16string row = i < window.rows().size() ? window.rows()[i].text : u"";
     results[i].tried = !row.empty();
-    results[i].outcome = !row.empty()                  ? row
+    results[i].outcome = !row.empty()                         ? row
                          : results[i].code == tools::kRunDone ? u"対策済みです。"
                                                               : u"対策が必要です。";
   }
@@ -235,13 +247,15 @@ int main(int argc, char** argv) {
   results.insert(results.end(), skipped.begin(), skipped.end());
   const int exit_code = tools::ExitCodeOf(results);
   std::ostringstream report;
-  tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, origin, report);
+  tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, origin,
+                      report);
   if (options.report_to) PublishReport(*options.report_to, origin, report.str(), open_log);
   if (options.json) {
     tools::WriteResult(result_output, report.str());
   } else {
     std::ostringstream text;
-    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, exit_code, origin.computer_name, text);
+    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, exit_code,
+                        origin.computer_name, text);
     tools::WriteResult(result_output, text.str());
   }
   std::fclose(result_output);

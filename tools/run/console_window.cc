@@ -42,8 +42,8 @@ void ConsoleWindow::SetProductRowText(int row, std::u16string_view text) {
 }
 
 std::optional<app::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16string_view product,
-                                                                    std::u16string_view,
-                                                                    std::u16string_view) {
+                                                                     std::u16string_view,
+                                                                     std::u16string_view) {
   const std::u16string name(product);
   const auto found = sign_ins_.find(name);
   if (found == sign_ins_.end() || !signed_in_.insert(name).second) {

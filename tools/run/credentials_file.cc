@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/connect/sign_in.h"
-#include "text/codepage.h"
 #include "platform/common/profile_document.h"
+#include "text/codepage.h"
 #include "tools/run/run_texts.h"
 
 namespace brevark::tools {
@@ -18,7 +18,11 @@ bool LooksLikeUtf8(std::string_view bytes) {
   bool beyond_ascii = false;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xE  ? 3
+                               : (c >> 3) == 0x1E ? 4
+                                                  : 0;
     if (length == 0 || i + length > bytes.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;

@@ -18,6 +18,7 @@ namespace brevark::tools {
 
 // The bytes of a file that is this user's and that only its owner (and the system's own
 // accounts) may read, opened once without following a link or waiting; nothing with why.
-[[nodiscard]] std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why);
+[[nodiscard]] std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path,
+                                                         std::string* why);
 
 }  // namespace brevark::tools

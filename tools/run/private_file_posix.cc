@@ -16,15 +16,16 @@ namespace brevark::tools {
 // Group and other bits clear: with an access list, its mask is in the group bits, so no
 // named entry grants anything either.
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why) {
-  const platform::posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const platform::posix::Descriptor fd(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
     const int error = errno;
-    *why = error == ENOENT ? Reason(kNoCredentialsFile, {text::FromUtf8(path.string())})
+    *why = error == ENOENT  ? Reason(kNoCredentialsFile, {text::FromUtf8(path.string())})
            : error == ELOOP ? Reason(kCredentialsIsLink)
                             : Reason(kCredentialsNotOpened, {text::FromUtf8(std::strerror(error))});
     return std::nullopt;
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     *why = Reason(kCredentialsNotPlainFile);
     return std::nullopt;

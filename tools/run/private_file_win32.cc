@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <aclapi.h>
 
 #include "platform/win32/handle.h"
@@ -20,8 +21,9 @@ bool OnlyOwnerMayRead(HANDLE file, std::string* why) {
   PSID owner = nullptr;
   PACL list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &owner, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS) {
     *why = Reason(kCredentialsAccessListUnread);
     return false;
   }
@@ -48,8 +50,9 @@ bool OnlyOwnerMayRead(HANDLE file, std::string* why) {
 // Opened once (a reparse point is opened as itself, not followed), then checked and read
 // through that one handle, so what is checked is what is read.
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string* why) {
-  const platform::win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ,
-                                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const platform::win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL,
+                                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) {
     const DWORD error = ::GetLastError();
     *why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
@@ -58,8 +61,10 @@ std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, st
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &information) ||
-      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(file.get(), &information) ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+          0) {
     *why = Reason(kCredentialsNotPlainFile);
     return std::nullopt;
   }
@@ -67,7 +72,8 @@ std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, st
   std::string bytes;
   char buffer[4096];
   bool read = true;
-  for (DWORD got = 0; (read = ::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0;) {
+  for (DWORD got = 0;
+       (read = ::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0;) {
     bytes.append(buffer, got);
   }
   ::SecureZeroMemory(buffer, sizeof buffer);

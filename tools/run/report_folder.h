@@ -22,7 +22,8 @@ namespace brevark::tools {
 // (".NAME."): prefix, then digits, then ".tmp".
 [[nodiscard]] bool IsLeftoverOf(std::string_view prefix, std::string_view file_name);
 
-[[nodiscard]] bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view file_name,
-                                     std::string_view report, std::string* error);
+[[nodiscard]] bool ReplaceReportFile(const std::filesystem::path& folder,
+                                     std::u16string_view file_name, std::string_view report,
+                                     std::string* error);
 
 }  // namespace brevark::tools

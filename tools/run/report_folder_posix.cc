@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "text/codepage.h"
 #include "platform/posix/file_io.h"
+#include "text/codepage.h"
 #include "tools/run/report_folder.h"
 
 namespace brevark::tools {
@@ -35,13 +35,15 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
     *error = std::string(step) + ": " + std::strerror(errno);
     return false;
   };
-  const platform::posix::Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const platform::posix::Descriptor directory(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) return failed("cannot open the folder");
   const std::string name = text::ToUtf8(file_name);
   RemoveLeftovers(directory.get(), name);
   const std::string temporary = "." + name + "." + std::to_string(::getpid()) + ".tmp";
   platform::posix::Descriptor file(::openat(directory.get(), temporary.c_str(),
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                            0644));
   if (!file.valid()) return failed("cannot create a file in the folder");
   const auto abandon = [&](const char* step) {
     const int kept = errno;

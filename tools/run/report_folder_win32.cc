@@ -16,7 +16,8 @@ void RemoveLeftovers(const std::filesystem::path& folder, const std::wstring& na
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        IsLeftoverOf(text::ToUtf8(text::FromWide(prefix)), text::ToUtf8(text::FromWide(found.cFileName)))) {
+        IsLeftoverOf(text::ToUtf8(text::FromWide(prefix)),
+                     text::ToUtf8(text::FromWide(found.cFileName)))) {
       ::DeleteFileW((folder / found.cFileName).c_str());
     }
   } while (::FindNextFileW(search, &found) != 0);
@@ -42,8 +43,9 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed("cannot create a file in the folder");
   DWORD written = 0;
-  const bool complete = ::WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr) &&
-                        written == report.size() && ::FlushFileBuffers(file);
+  const bool complete =
+      ::WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr) &&
+      written == report.size() && ::FlushFileBuffers(file);
   const DWORD write_error = ::GetLastError();
   ::CloseHandle(file);
   if (!complete) {
@@ -51,7 +53,8 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
     ::SetLastError(write_error);
     return failed("cannot write the report");
   }
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!::MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD move_error = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
     ::SetLastError(move_error);

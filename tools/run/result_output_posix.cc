@@ -15,7 +15,7 @@ void OnClosedOutput(int) {}
 std::FILE* TakeStdoutForResult(bool with_progress) {
   // A closed output (a pipe to `head`) must never end a run in the middle of changing the
   // PC: writes to it then fail, and the run goes on.
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnClosedOutput;
   ::sigemptyset(&action.sa_mask);
   ::sigaction(SIGPIPE, &action, nullptr);

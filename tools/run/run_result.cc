@@ -1,9 +1,8 @@
 #include "tools/run/run_result.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "text/codepage.h"
 
@@ -17,8 +16,10 @@ std::string OneLine(std::u16string_view text) {
       continue;
     }
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    shown += c == u'\t' ? u"\\t" : c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r"
-                                                      : std::u16string{u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
+    shown += c == u'\t'   ? u"\\t"
+             : c == u'\n' ? u"\\n"
+             : c == u'\r' ? u"\\r"
+                          : std::u16string{u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
   }
   return text::ToUtf8(shown);
 }
@@ -43,25 +44,28 @@ std::string Shortened(std::u16string_view text) {
   std::string shown = OneLine(text);
   if (shown.size() <= kMaxBytes) return shown;
   std::size_t cut = kMaxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // a whole letter
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+    --cut;  // a whole letter
   return shown.substr(0, cut) + "...";
 }
 
 }  // namespace
 
-void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable, int exit_code,
-                  std::u16string_view computer_name, std::ostream& out) {
+void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable,
+                  int exit_code, std::u16string_view computer_name, std::ostream& out) {
   std::vector<const ProductOutcome*> shown;
   for (const ProductOutcome& p : products) {
     if (yes || StateOf(p) != "not-affected") shown.push_back(&p);
   }
-  if (!shown.empty()) out << (yes ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
+  if (!shown.empty())
+    out << (yes ? "treated:" : "would treat (run with --yes to treat them):") << '\n';
   for (const ProductOutcome* p : shown) {
-    out << "  " << OneLine(p->name) << "\t" << OneLine(p->before) << " -> " << OneLine(p->after) << "\t"
-        << OneLine(p->outcome) << "\t[" << p->code << "]\n";
+    out << "  " << OneLine(p->name) << "\t" << OneLine(p->before) << " -> " << OneLine(p->after)
+        << "\t" << OneLine(p->outcome) << "\t[" << p->code << "]\n";
   }
   if (!undoable) {
-    out << "warning: a copy of Setting.ini or the record of a change could not be kept in the Backup folder"
+    out << "warning: a copy of Setting.ini or the record of a change could not be kept in the "
+           "Backup folder"
            " (see the log): brevark-undo cannot put this run's changes back\n";
   }
   out << SummaryLine(products, yes, exit_code, computer_name) << '\n';
@@ -69,13 +73,14 @@ void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool un
 
 std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes, int exit_code,
                         std::u16string_view computer_name) {
-  static constexpr std::string_view kStates[] = {"not-affected", "treated", "failed", "still-affected",
-                                                 "needs-sign-in"};
+  static constexpr std::string_view kStates[] = {"not-affected", "treated", "failed",
+                                                 "still-affected", "needs-sign-in"};
   std::size_t counts[std::size(kStates)] = {};
   for (const ProductOutcome& p : products) {
-    for (std::size_t i = 0; i < std::size(kStates); ++i) counts[i] += StateOf(p) == kStates[i] ? 1 : 0;
+    for (std::size_t i = 0; i < std::size(kStates); ++i)
+      counts[i] += StateOf(p) == kStates[i] ? 1 : 0;
   }
-  std::string verdict = exit_code == kRunSignInSkipped ? "needs a sign-in"
+  std::string verdict = exit_code == kRunSignInSkipped   ? "needs a sign-in"
                         : exit_code != kRunStillAffected ? "compliant"
                         : yes                            ? "still affected"
                                                          : "to treat (run with --yes)";
@@ -91,7 +96,8 @@ std::string CouldNotStartLine(std::u16string_view computer_name, std::u16string_
 }
 
 std::string_view StateOf(const ProductOutcome& product) {
-  if (product.code == kRunSignInSkipped || product.code == kRunSignInRefused) return "needs-sign-in";
+  if (product.code == kRunSignInSkipped || product.code == kRunSignInRefused)
+    return "needs-sign-in";
   if (product.code == kRunDone) return product.was_affected ? "treated" : "not-affected";
   return product.tried ? "failed" : "still-affected";
 }
@@ -129,8 +135,8 @@ nlohmann::json ReportOf(const ReportOrigin& origin, bool changed, int exit_code,
 
 }  // namespace
 
-void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable, int exit_code,
-                  const ReportOrigin& origin, std::ostream& out) {
+void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable,
+                  int exit_code, const ReportOrigin& origin, std::ostream& out) {
   nlohmann::json report = ReportOf(origin, changed, exit_code, undoable);
   for (const ProductOutcome& p : products) {
     report["products"].push_back({{"name", text::ToUtf8(p.name)},
@@ -144,7 +150,8 @@ void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, boo
   out << report.dump(2) << '\n';
 }
 
-void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin, std::ostream& out) {
+void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin,
+                            std::ostream& out) {
   nlohmann::json report = ReportOf(origin, false, kRunCouldNotStart, true);
   report["reason"] = reason;
   out << report.dump(2) << '\n';

@@ -13,7 +13,8 @@ namespace brevark::tools {
 
 inline constexpr std::u16string_view kNeedsSignInOutcome =
     u"サインインが必要です。（--credentials にこの製品のユーザーとパスワードを指定してください）";
-inline constexpr std::u16string_view kSignInRefusedOutcome = u"指定されたユーザーとパスワードでは接続できませんでした。";
+inline constexpr std::u16string_view kSignInRefusedOutcome =
+    u"指定されたユーザーとパスワードでは接続できませんでした。";
 inline constexpr std::u16string_view kCuredWithAnotherOutcome =
     u"対策済みです。（サインインせず、同じ接続設定を使う別の製品の対策で済みました）";
 // Why a run could not start, when the window's start did not get through.
@@ -25,28 +26,38 @@ inline constexpr std::u16string_view kStdoutNotKept = u"結果を書く標準出
 // Why a credentials file is refused.
 inline constexpr std::u16string_view kCredentialsNameEmpty = u"資格情報ファイルの名前が空です。";
 inline constexpr std::u16string_view kNoCredentialsFile = u"資格情報ファイルがありません。[%s]";
-inline constexpr std::u16string_view kCredentialsIsLink = u"資格情報ファイルがシンボリックリンクです。";
-inline constexpr std::u16string_view kCredentialsNotOpened = u"資格情報ファイルを開けませんでした。[%s]";
-inline constexpr std::u16string_view kCredentialsNotPlainFile = u"資格情報ファイルが通常のファイルではありません。";
+inline constexpr std::u16string_view kCredentialsIsLink =
+    u"資格情報ファイルがシンボリックリンクです。";
+inline constexpr std::u16string_view kCredentialsNotOpened =
+    u"資格情報ファイルを開けませんでした。[%s]";
+inline constexpr std::u16string_view kCredentialsNotPlainFile =
+    u"資格情報ファイルが通常のファイルではありません。";
 inline constexpr std::u16string_view kCredentialsNotYours =
     u"資格情報ファイルの所有者が brevark-run を実行するユーザーではありません。";
 // The argument says who alone may read it, as the system expresses that.
 inline constexpr std::u16string_view kCredentialsReadableByOthers =
     u"資格情報ファイルをほかのユーザーが読めます。（%s）";
 inline constexpr std::u16string_view kOnlyOwnerByMode = u"モードを 0600 か 0400 にしてください";
-inline constexpr std::u16string_view kOnlyOwnerByAccessList = u"所有者だけが読めるようにしてください";
-inline constexpr std::u16string_view kCredentialsAccessListUnread = u"資格情報ファイルのアクセス許可を読めませんでした。";
+inline constexpr std::u16string_view kOnlyOwnerByAccessList =
+    u"所有者だけが読めるようにしてください";
+inline constexpr std::u16string_view kCredentialsAccessListUnread =
+    u"資格情報ファイルのアクセス許可を読めませんでした。";
 inline constexpr std::u16string_view kCredentialsUnread = u"資格情報ファイルを読めませんでした。";
-inline constexpr std::u16string_view kCredentialsUtf8WithoutMark = u"資格情報ファイルが BOM なしの UTF-8 です。%s";
-inline constexpr std::u16string_view kCredentialsNotParsed = u"資格情報ファイルを INI ファイルとして読めませんでした。%s";
+inline constexpr std::u16string_view kCredentialsUtf8WithoutMark =
+    u"資格情報ファイルが BOM なしの UTF-8 です。%s";
+inline constexpr std::u16string_view kCredentialsNotParsed =
+    u"資格情報ファイルを INI ファイルとして読めませんでした。%s";
 inline constexpr std::u16string_view kCredentialsEncodings =
-    u"PC のコードページ (932)、UTF-16LE、または BOM 付きの UTF-8（メモ帳の保存形式）で保存してください。";
-inline constexpr std::u16string_view kCredentialsNoUser = u"資格情報ファイルの [%s] に User= がありません。";
+    u"PC のコードページ (932)、UTF-16LE、または BOM 付きの "
+    u"UTF-8（メモ帳の保存形式）で保存してください。";
+inline constexpr std::u16string_view kCredentialsNoUser =
+    u"資格情報ファイルの [%s] に User= がありません。";
 inline constexpr std::u16string_view kCredentialsUnknownProduct =
     u"資格情報ファイルの [%s] はこの PC の製品ではありません。";
 
 // A reason as stderr and the report carry it.
-[[nodiscard]] inline std::string Reason(std::u16string_view format, std::initializer_list<text::FormatArg> args = {}) {
+[[nodiscard]] inline std::string Reason(std::u16string_view format,
+                                        std::initializer_list<text::FormatArg> args = {}) {
   return text::ToUtf8(text::Format(format, args));
 }
 

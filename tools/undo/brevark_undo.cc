@@ -11,8 +11,8 @@
 #include "build_version.h"
 #include "core/app/brevark_app.h"
 #include "tools/common/standard_options.h"
-#include "tools/report/utf8_arguments.h"
 #include "tools/report/report_host.h"
+#include "tools/report/utf8_arguments.h"
 #include "tools/run/console_window.h"
 #include "tools/run/result_output.h"
 #include "tools/undo/undo_plan.h"
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
       "  start (the log, a record that does not parse, a Backup folder others may\n"
       "  write, another run at work).\n"
       "  On Linux BREVARK_MACHINE names the machine directory.\n";
-  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-undo", kUsage)) return *answered;
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-undo", kUsage))
+    return *answered;
   const bool dry_run = argc == 2 && std::string_view(argv[1]) == "--dry-run";
   if (argc > 2 || (argc == 2 && !dry_run)) {
     std::cerr << kUsage;

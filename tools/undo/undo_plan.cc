@@ -8,11 +8,11 @@
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/change_record.h"
 #include "core/settings/settings_file.h"
+#include "platform/last_error.h"
 #include "text/codepage.h"
 #include "text/format.h"
 #include "text/letters.h"
 #include "text/number.h"
-#include "platform/last_error.h"
 
 namespace brevark::tools {
 namespace {
@@ -35,7 +35,8 @@ std::optional<int> CountOf(const platform::ProfileView& file, std::u16string_vie
 
 SettingFields FieldsOf(const platform::ProfileView& file, int section) {
   SettingFields fields;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) fields[k] = file.Value(SectionName(section), kKeys[k]);
+  for (std::size_t k = 0; k < kKeys.size(); ++k)
+    fields[k] = file.Value(SectionName(section), kKeys[k]);
   return fields;
 }
 
@@ -57,7 +58,8 @@ struct Record {
 };
 
 // One record, whole: every change its Count names, each of a known kind.
-std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16string_view path, std::string* error) {
+std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16string_view path,
+                                 std::string* error) {
   const auto fail = [&](std::string_view why) {
     *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
     return std::nullopt;
@@ -72,12 +74,14 @@ std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16strin
   record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
   for (int i = 0; i < *count; ++i) {
     const std::u16string section = text::Format(u"Change_%d", {i});
-    if (!HasSection(names, section)) return fail("is cut short (a change its Count names is missing)");
+    if (!HasSection(names, section))
+      return fail("is cut short (a change its Count names is missing)");
     const auto value = [&](std::u16string_view key) { return file.Value(section, key); };
-    settings::RecordedChange change{value(u"Kind"),  value(u"SQLServer"),          value(u"SQLInstance"),
-                                    value(u"Before"), value(u"After"),             value(u"Added") == u"1",
-                                    value(u"Section"), value(u"SQLServerAfter")};
-    if (change.kind != settings::kChangeOfSetting && change.kind != settings::kChangeOfInstalledVersion) {
+    settings::RecordedChange change{
+        value(u"Kind"),  value(u"SQLServer"),     value(u"SQLInstance"), value(u"Before"),
+        value(u"After"), value(u"Added") == u"1", value(u"Section"),     value(u"SQLServerAfter")};
+    if (change.kind != settings::kChangeOfSetting &&
+        change.kind != settings::kChangeOfInstalledVersion) {
       return fail("does not parse (a change of an unknown kind)");
     }
     record.changes.push_back(std::move(change));
@@ -86,10 +90,12 @@ std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16strin
 }
 
 // The folder's records: Run-<stamp>.ini, and Run-<stamp>-<n>.ini for more in one second.
-std::vector<std::u16string> RecordNames(const std::vector<std::u16string>& folder_names, const std::u16string& folder) {
+std::vector<std::u16string> RecordNames(const std::vector<std::u16string>& folder_names,
+                                        const std::u16string& folder) {
   std::vector<std::u16string> names;
   for (const std::u16string& name : folder_names) {
-    if (name.starts_with(u"Run-") && name.ends_with(u".ini") && name.size() >= 23) names.push_back(folder + u"\\" + name);
+    if (name.starts_with(u"Run-") && name.ends_with(u".ini") && name.size() >= 23)
+      names.push_back(folder + u"\\" + name);
   }
   return names;
 }
@@ -98,7 +104,8 @@ std::vector<std::u16string> RecordNames(const std::vector<std::u16string>& folde
 // them come first, by the stamp and number in their names.
 void SortRecords(std::vector<Record>& records) {
   const auto key = [](const Record& record) {
-    const std::u16string_view file = std::u16string_view(record.name).substr(record.name.rfind(u'\\') + 1);
+    const std::u16string_view file =
+        std::u16string_view(record.name).substr(record.name.rfind(u'\\') + 1);
     const std::u16string_view stamp_and_n = file.substr(4, file.size() - 8);
     return std::make_tuple(record.sequence, std::u16string(stamp_and_n.substr(0, 15)),
                            stamp_and_n.size() > 16 ? text::ToLong(stamp_and_n.substr(16)) : 1);
@@ -118,7 +125,8 @@ struct Histories {
 // not make still leaves the first name), the section it was written in telling two such
 // apart.
 std::vector<RecordedHistory>::iterator HistoryOf(std::vector<RecordedHistory>& histories,
-                                                 const settings::RecordedChange& change, std::size_t record) {
+                                                 const settings::RecordedChange& change,
+                                                 std::size_t record) {
   std::vector<std::vector<RecordedHistory>::iterator> same;
   for (auto h = histories.begin(); h != histories.end(); ++h) {
     // Two changes of one record are two sections, so two settings.
@@ -139,9 +147,13 @@ Histories HistoriesOf(const std::vector<Record>& records) {
     const Record& record = records[r];
     for (const settings::RecordedChange& change : record.changes) {
       if (change.kind != settings::kChangeOfSetting) {
-        if (record.by_undo) histories.snac.reset();
-        else if (histories.snac) histories.snac->last_after = change.after;
-        else histories.snac = RecordedHistory{u"", u"", u"", u"", change.before, change.after, change.added, r};
+        if (record.by_undo)
+          histories.snac.reset();
+        else if (histories.snac)
+          histories.snac->last_after = change.after;
+        else
+          histories.snac =
+              RecordedHistory{u"", u"", u"", u"", change.before, change.after, change.added, r};
         continue;
       }
       const auto history = HistoryOf(histories.settings, change, r);
@@ -149,7 +161,8 @@ Histories HistoriesOf(const std::vector<Record>& records) {
         if (history != histories.settings.end()) histories.settings.erase(history);
         continue;
       }
-      const std::u16string& server_now = change.server_after.empty() ? change.server : change.server_after;
+      const std::u16string& server_now =
+          change.server_after.empty() ? change.server : change.server_after;
       if (history != histories.settings.end()) {
         history->server = server_now;
         if (!change.section.empty()) history->section = change.section;
@@ -157,8 +170,8 @@ Histories HistoriesOf(const std::vector<Record>& records) {
         history->last_record = r;
         continue;
       }
-      histories.settings.push_back({server_now, change.instance, change.section, change.server, change.before,
-                                    change.after, change.added, r});
+      histories.settings.push_back({server_now, change.instance, change.section, change.server,
+                                    change.before, change.after, change.added, r});
     }
   }
   return histories;
@@ -215,13 +228,15 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
   // Only records that no one else could have written or changed are taken.
   if (!ports.files.IsPrivate(folder)) {
     *error = "the Backup folder " + text::ToUtf8(folder) +
-             " is not this user's alone (another user owns it or may write in it), so its records are not taken";
+             " is not this user's alone (another user owns it or may write in it), so its records "
+             "are not taken";
     return std::nullopt;
   }
   const std::optional<std::vector<std::u16string>> folder_names = host.FolderNames(folder);
   if (!folder_names) {
     *error = "the Backup folder " + text::ToUtf8(folder) +
-             " holds records that this user may not read (run it as the user who ran Brevark, or as an administrator)";
+             " holds records that this user may not read (run it as the user who ran Brevark, or "
+             "as an administrator)";
     return std::nullopt;
   }
   std::vector<Record> records;
@@ -236,7 +251,8 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
   }
   SortRecords(records);
   for (const Record& record : records) plan.records.push_back(record.name);
-  if (plan.records.empty()) plan.no_record_reason = "no record of Brevark's changes in " + text::ToUtf8(folder);
+  if (plan.records.empty())
+    plan.no_record_reason = "no record of Brevark's changes in " + text::ToUtf8(folder);
   const Histories histories = HistoriesOf(records);
 
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
@@ -251,7 +267,8 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
     if (!step) continue;
     change.step = *step;
     change.earlier_driver = history.first_before;
-    if (!SameText(history.first_server, history.server)) change.earlier_server = history.first_server;
+    if (!SameText(history.first_server, history.server))
+      change.earlier_server = history.first_server;
     change.history = history;
     plan.settings.push_back(std::move(change));
   }
@@ -273,7 +290,8 @@ bool HasWork(const UndoPlan& plan) {
 }
 
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
-  for (const std::u16string& record : plan.records) out << "record of the changes: " << text::ToUtf8(record) << '\n';
+  for (const std::u16string& record : plan.records)
+    out << "record of the changes: " << text::ToUtf8(record) << '\n';
   for (const std::u16string& file : plan.skipped) {
     out << "not taken (another user may have written it): " << text::ToUtf8(file) << '\n';
   }
@@ -281,17 +299,29 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
   for (const SettingChange& c : plan.settings) {
     out << "Setting_" << c.section << ": " << text::ToUtf8(Joined(c.now));
     switch (c.step) {
-      case UndoStep::kPutBack: out << "  -> " << text::ToUtf8(Joined(Earlier(c))) << '\n'; break;
-      case UndoStep::kAdded: out << "  (added by Brevark: left as it is)\n"; break;
-      case UndoStep::kChangedSince: out << "  (changed by someone else since Brevark wrote it: left as it is)\n"; break;
+      case UndoStep::kPutBack:
+        out << "  -> " << text::ToUtf8(Joined(Earlier(c))) << '\n';
+        break;
+      case UndoStep::kAdded:
+        out << "  (added by Brevark: left as it is)\n";
+        break;
+      case UndoStep::kChangedSince:
+        out << "  (changed by someone else since Brevark wrote it: left as it is)\n";
+        break;
     }
   }
   if (plan.snac_earlier) {
     out << "InstalledVersion: " << text::ToUtf8(plan.snac_now);
     switch (plan.snac_step) {
-      case UndoStep::kPutBack: out << " -> " << text::ToUtf8(*plan.snac_earlier) << '\n'; break;
-      case UndoStep::kAdded: out << "  (set by Brevark where there was no value: left as it is)\n"; break;
-      case UndoStep::kChangedSince: out << "  (changed by someone else since Brevark set it: left as it is)\n"; break;
+      case UndoStep::kPutBack:
+        out << " -> " << text::ToUtf8(*plan.snac_earlier) << '\n';
+        break;
+      case UndoStep::kAdded:
+        out << "  (set by Brevark where there was no value: left as it is)\n";
+        break;
+      case UndoStep::kChangedSince:
+        out << "  (changed by someone else since Brevark set it: left as it is)\n";
+        break;
     }
   }
   if (!HasWork(plan)) out << "nothing to put back\n";
@@ -306,7 +336,8 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
   for (const SettingChange& c : plan.settings) {
     if (c.step != UndoStep::kPutBack) {
-      log.WriteLine(text::Format(u"\t接続設定復元 対象外[%s][%s]", {SectionName(c.section), Joined(c.now)}));
+      log.WriteLine(
+          text::Format(u"\t接続設定復元 対象外[%s][%s]", {SectionName(c.section), Joined(c.now)}));
       result = 1;
       continue;
     }
@@ -317,31 +348,34 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
     const platform::ProfileWriteResult written =
         ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
           section = FindSection(file, c.history);
-          if (section && file.Value(SectionName(*section), u"Driver") != c.history.last_after) section.reset();
+          if (section && file.Value(SectionName(*section), u"Driver") != c.history.last_after)
+            section.reset();
           std::vector<platform::ProfileEntry> entries;
           if (!section) return entries;
-          if (!c.earlier_server.empty()) entries.push_back({SectionName(*section), u"SQLServer", c.earlier_server});
+          if (!c.earlier_server.empty())
+            entries.push_back({SectionName(*section), u"SQLServer", c.earlier_server});
           entries.push_back({SectionName(*section), u"Driver", c.earlier_driver});
           return entries;
         });
     if (written.written && !section) {
-      log.WriteLine(text::Format(u"\t接続設定復元 対象外[%s][%s]", {SectionName(c.section), Joined(c.now)}));
+      log.WriteLine(
+          text::Format(u"\t接続設定復元 対象外[%s][%s]", {SectionName(c.section), Joined(c.now)}));
       out << "left: Setting_" << c.section << " (changed by someone else while the undo worked)\n";
       result = 1;
     } else if (written.written) {
       // Recorded once made (a run records first): an undo that did not happen must not
       // hide the run's change from the next undo.
-      (void)settings::RecordChange(ports,
-                                   {std::u16string(settings::kChangeOfSetting), c.history.server, c.now[1],
-                                    c.history.last_after, c.earlier_driver, false, SectionName(*section),
-                                    c.earlier_server},
-                                   true);
+      (void)settings::RecordChange(
+          ports,
+          {std::u16string(settings::kChangeOfSetting), c.history.server, c.now[1],
+           c.history.last_after, c.earlier_driver, false, SectionName(*section), c.earlier_server},
+          true);
       log.WriteLine(u"\t接続設定復元 成功");
       out << "put back: Setting_" << *section << ": " << text::ToUtf8(Joined(Earlier(c))) << '\n';
     } else {
       log.WriteLine(u"\t接続設定復元 失敗");
-      out << "FAILED to put back Setting_" << c.section << " (Setting.ini could not be written, error "
-          << platform::LastError() << ")\n";
+      out << "FAILED to put back Setting_" << c.section
+          << " (Setting.ini could not be written, error " << platform::LastError() << ")\n";
       result = 1;
     }
   }
@@ -350,11 +384,12 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& 
     log.WriteLine(text::Format(u"\tレジストリ設定 対象外[%s]", {plan.snac_now}));
     return 1;
   }
-  if (odbcenv::RunElevatedRegistryCommand(u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier),
-                                          *plan.snac_earlier, std::nullopt, window) == 0) {
+  if (odbcenv::RunElevatedRegistryCommand(
+          u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier), *plan.snac_earlier,
+          std::nullopt, window) == 0) {
     (void)settings::RecordChange(ports,
-                                 {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", plan.snac_now,
-                                  *plan.snac_earlier, false, u"", u""},
+                                 {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
+                                  plan.snac_now, *plan.snac_earlier, false, u"", u""},
                                  true);
     out << "put back: InstalledVersion " << text::ToUtf8(*plan.snac_earlier) << '\n';
   } else {

@@ -26,7 +26,7 @@ struct RecordedHistory {
   std::u16string first_server;      // the server's name before a run renamed it "(local)"
   std::u16string first_before;
   std::u16string last_after;
-  bool added = false;  // the first run added the setting to the file
+  bool added = false;           // the first run added the setting to the file
   std::size_t last_record = 0;  // the record of the last change
 };
 
@@ -50,7 +50,7 @@ struct UndoPlan {
   std::vector<std::u16string> skipped;  // files of the folder that others may have written
   std::string no_record_reason;         // why there is none
   std::vector<SettingChange> settings;
-  std::u16string snac_now;                  // InstalledVersion now
+  std::u16string snac_now;                     // InstalledVersion now
   std::optional<std::u16string> snac_earlier;  // what to put back, when a run set it
   UndoStep snac_step = UndoStep::kPutBack;
 };
@@ -64,8 +64,9 @@ struct UndoPlan {
 [[nodiscard]] bool HasWork(const UndoPlan& plan);
 void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 
-// Carries the plan out, each step in the log and, once made, in a record of its own, and what became of it in out:
-// 0 done, 1 something was left (someone else changed it since) or a step failed.
+// Carries the plan out, each step in the log and, once made, in a record of its own, and what
+// became of it in out: 0 done, 1 something was left (someone else changed it since) or a step
+// failed.
 [[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
                                app::MainWindow& window, std::ostream& out);
 

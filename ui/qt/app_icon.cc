@@ -19,7 +19,8 @@ QPixmap Draw(int size) {
   painter.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
   painter.setBrush(QColor(0xE8, 0xF0, 0xFA));
   const QRectF body(s * 0.22, s * 0.22, s * 0.56, s * 0.56);
-  painter.drawRect(QRectF(body.left(), body.top() + s * 0.07, body.width(), body.height() - s * 0.14));
+  painter.drawRect(
+      QRectF(body.left(), body.top() + s * 0.07, body.width(), body.height() - s * 0.14));
   painter.drawEllipse(QRectF(body.left(), body.bottom() - s * 0.14, body.width(), s * 0.14));
   painter.setBrush(QColor(0xB8, 0xCC, 0xE6));
   painter.drawEllipse(QRectF(body.left(), body.top(), body.width(), s * 0.14));

@@ -2,7 +2,6 @@
 // runs modally and the program ends when it is closed.
 #include <QApplication>
 #include <QFileInfo>
-
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -38,7 +37,8 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   using namespace brevark;
-  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark", kUsage)) return *answered;
+  if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark", kUsage))
+    return *answered;
   if (argc != 1) {
     std::cerr << kUsage;
     return 2;

@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QTreeWidget>
-
 #include <thread>
 
 #include "ui/qt/app_icon.h"
@@ -121,7 +120,8 @@ void MainDialog::SetupProductList() {
   // style's own drawing of the selection, so the selection's colours are named too.
   products_->setStyleSheet(QStringLiteral(
       "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+      "QTreeView::item:selected { background: palette(highlight); color: "
+      "palette(highlighted-text); }"));
 }
 
 void MainDialog::InsertProductRow(int row, std::u16string_view name) {
@@ -136,14 +136,15 @@ void MainDialog::SetProductRowText(int row, std::u16string_view text) {
 
 void MainDialog::FitProductColumns() {
   products_->resizeColumnToContents(0);
-  products_->setColumnWidth(1, std::max(0, products_->viewport()->width() - products_->columnWidth(0)));
+  products_->setColumnWidth(
+      1, std::max(0, products_->viewport()->width() - products_->columnWidth(0)));
 }
 
 void MainDialog::EnableCloseButton(bool enabled) { close_->setEnabled(enabled); }
 
 std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
-                                                                 std::u16string_view user,
-                                                                 std::u16string_view password) {
+                                                                  std::u16string_view user,
+                                                                  std::u16string_view password) {
   UserInputDialog dialog(this, ToQString(product), ToQString(user), ToQString(password));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return Credentials{dialog.user().toStdU16String(), dialog.password().toStdU16String()};

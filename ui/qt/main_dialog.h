@@ -19,7 +19,8 @@ namespace brevark::ui {
 class MainDialog final : public QDialog, public app::MainWindow {
  public:
   // The run message (WM_APP + 100).
-  static constexpr QEvent::Type kRunCountermeasureEvent = static_cast<QEvent::Type>(QEvent::User + 100);
+  static constexpr QEvent::Type kRunCountermeasureEvent =
+      static_cast<QEvent::Type>(QEvent::User + 100);
 
   explicit MainDialog(QWidget* parent = nullptr);
 

@@ -6,8 +6,8 @@
 
 #include "core/connect/sign_in.h"
 #include "ui/qt/app_icon.h"
-#include "ui/qt/dialog_units.h"
 #include "ui/qt/dialog_font.h"
+#include "ui/qt/dialog_units.h"
 
 namespace brevark::ui {
 namespace {

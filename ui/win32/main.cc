@@ -1,6 +1,7 @@
 // Brevark on Windows: the program's start. The ports are made here and handed on; the main
 // window runs modally and the program ends when it is closed.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "core/app/brevark_app.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "text/wide_nls.h"
 #include "platform/win32/win32_shell.h"
+#include "text/wide_nls.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/sign_in_dialog.h"
 #include "ui/win32/window_text.h"
@@ -108,7 +108,9 @@ void MainDialog::PaintMinimised() {
   ::EndPaint(window_, &paint);
 }
 
-bool MainDialog::CanClose() const { return ::IsWindowEnabled(::GetDlgItem(window_, IDCANCEL)) != FALSE; }
+bool MainDialog::CanClose() const {
+  return ::IsWindowEnabled(::GetDlgItem(window_, IDCANCEL)) != FALSE;
+}
 
 std::u16string MainDialog::Caption() const { return WindowText(window_); }
 
@@ -180,8 +182,8 @@ void MainDialog::EnableCloseButton(bool enabled) {
 }
 
 std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
-                                                                 std::u16string_view user,
-                                                                 std::u16string_view password) {
+                                                                  std::u16string_view user,
+                                                                  std::u16string_view password) {
   return SignInDialog(instance_, window_, icon_).Ask(product, user, password);
 }
 

@@ -23,8 +23,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   HKEY key = nullptr;
   // The runtime of the package's bitness, registered in the 32-bit view as the real one does.
-  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\" RUNTIME_ARCH,
-                        0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                        L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\" RUNTIME_ARCH, 0,
+                        nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
     const DWORD installed = 1;
     const DWORD major = 14;
