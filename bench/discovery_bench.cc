@@ -6,7 +6,7 @@
 #include "bench/cold_caches.h"
 #include "bench/discovery_machine.h"
 #include "core/app/brevark_app.h"
-#include "core/log/folders.h"
+#include "core/common/folders.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
 #include "platform/posix/posix_platform.h"
@@ -90,7 +90,8 @@ struct SettingsMachine {
 // a save makes (so a load measured first finds the file too).
 void SettingsMachine::SaveAll() {
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
-  (void)log::CreateFolderTree(ports.files, std::u16string_view(path).substr(0, path.rfind(u'\\')));
+  (void)common::CreateFolderTree(ports.files,
+                                 std::u16string_view(path).substr(0, path.rfind(u'\\')));
   std::vector<platform::ProfileEntry> entries{
       {u"Settings", u"Count", text::Format(u"%d", {list.size()})}};
   for (std::size_t i = 0; i < list.size(); ++i) {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/app/brevark_app.h"
-#include "core/app/library_level.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/target_setting.h"
 
 namespace brevark::app {
@@ -68,22 +68,23 @@ bool IsFixedByVersion(const products::tagProductsEx& product) {
 
 S::tagODBCDriver GetEffectiveDriver(const products::tagProductsEx& product) {
   CBrevarkApp& app = CBrevarkApp::Get();
-  const Level level = GetConnectSettingSupport(product);
-  if (level >= Level::SUPPORT_3_0_40) {
+  const products::Level level = products::GetConnectSettingSupport(product);
+  if (level >= products::Level::SUPPORT_3_0_40) {
     S setting;
     (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
                                        setting);
     const S::tagODBCDriver kind = odbcenv::DriverKindOf(setting);
     if (kind != S::ODBCDRIVER_DEFAULT) return kind;
   }
-  return odbcenv::GetDefaultDriverKind(app.ports(), level == Level::SUPPORT_4_0_5 ? 2 : 1);
+  return odbcenv::GetDefaultDriverKind(app.ports(),
+                                       level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
 }
 
 bool IsAffected(const products::tagProductsEx& product) {
   return !IsFixedByVersion(product) && GetEffectiveDriver(product) == S::ODBCDRIVER_SQLSERVER;
 }
 
-int FillProductList(MainWindow& window) {
+int FillProductList(common::MainWindow& window) {
   const auto& products = CBrevarkApp::Get().m_products;
   window.SetupProductList();
   int any = 0;
@@ -102,7 +103,7 @@ int FillProductList(MainWindow& window) {
   return any;
 }
 
-void RefreshProductList(MainWindow& window) {
+void RefreshProductList(common::MainWindow& window) {
   const auto& products = CBrevarkApp::Get().m_products;
   for (std::size_t i = 0; i < products.size(); ++i) {
     if (!IsAffected(products[i])) window.SetProductRowText(static_cast<int>(i), kDone);

@@ -2,7 +2,7 @@
 // the old "SQL Server" now.
 #pragma once
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "core/products/product.h"
 #include "core/settings/connect_setting.h"
 
@@ -18,9 +18,9 @@ namespace brevark::app {
 [[nodiscard]] bool IsAffected(const products::tagProductsEx& product);
 
 // Sets up and fills the product list: 1 when at least one product is affected, else 0.
-[[nodiscard]] int FillProductList(MainWindow& window);
+[[nodiscard]] int FillProductList(common::MainWindow& window);
 
 // Marks every product that is no longer affected as done.
-void RefreshProductList(MainWindow& window);
+void RefreshProductList(common::MainWindow& window);
 
 }  // namespace brevark::app

@@ -1,13 +1,13 @@
 #include "core/app/brevark_dlg.h"
 
-#include "core/app/file_version.h"
+#include "core/products/file_version.h"
 
 namespace brevark::app {
 
 bool CBrevarkDlg::OnInitDialog() {
   // The text rules are those of the Japanese locale from the start, and the window has
   // its icons from its construction.
-  AppendVersionToTitle(app_.ports(), window_);
+  products::AppendVersionToTitle(app_.ports(), window_);
   if (!app_.m_log.Prepare(window_)) return false;
   if (steps_.InitProducts(window_) == 0) return false;
   steps_.WriteEnvironmentReport();

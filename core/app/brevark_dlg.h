@@ -4,13 +4,13 @@
 
 #include "core/app/brevark_app.h"
 #include "core/app/dialog_steps.h"
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::app {
 
 class CBrevarkDlg {
  public:
-  CBrevarkDlg(CBrevarkApp& app, MainWindow& window, DialogSteps& steps)
+  CBrevarkDlg(CBrevarkApp& app, common::MainWindow& window, DialogSteps& steps)
       : app_(app), window_(window), steps_(steps) {}
 
   // The title with the version, the log, the products and settings, the report: in this
@@ -23,7 +23,7 @@ class CBrevarkDlg {
   // The run message.
   void OnRunCountermeasure();
 
-  [[nodiscard]] MainWindow& window() { return window_; }
+  [[nodiscard]] common::MainWindow& window() { return window_; }
 
   // "ログを開く".
   void OnBnClickedOpenLog();
@@ -32,7 +32,7 @@ class CBrevarkDlg {
 
  private:
   CBrevarkApp& app_;
-  MainWindow& window_;
+  common::MainWindow& window_;
   DialogSteps& steps_;
 };
 

@@ -2,13 +2,13 @@
 
 #include "core/app/assessment.h"
 #include "core/app/brevark_app.h"
-#include "core/app/library_level.h"
-#include "core/app/messages.h"
-#include "core/connect/connection_test.h"
+#include "core/common/messages.h"
+#include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/odbcenv/driver_packages.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/target_setting.h"
 #include "platform/last_error.h"
 #include "text/format.h"
@@ -20,20 +20,21 @@ using S = settings::CSQLConnectSetting;
 
 constexpr std::u16string_view kAllDone = u"すべての製品で対策済みです。";
 
-bool InPass(Level level, int pass) {
+bool InPass(products::Level level, int pass) {
   switch (pass) {
     case 1:
-      return level == Level::SUPPORT_4_0_5;
+      return level == products::Level::SUPPORT_4_0_5;
     case 2:
-      return level == Level::SUPPORT_3_0_40 || level == Level::SUPPORT_3_0_43;
+      return level == products::Level::SUPPORT_3_0_40 || level == products::Level::SUPPORT_3_0_43;
     default:
-      return level == Level::SUPPORT_UNKNOWN || level == Level::SUPPORT_BEFORE_3_0_40;
+      return level == products::Level::SUPPORT_UNKNOWN ||
+             level == products::Level::SUPPORT_BEFORE_3_0_40;
   }
 }
 
 }  // namespace
 
-const Candidates& CandidatesFor(Level level) {
+const Candidates& CandidatesFor(products::Level level) {
   static const Candidates first = {S::ODBCDRIVER_SQLNCLI10, S::ODBCDRIVER_SQLNCLI};
   static const Candidates second = {S::ODBCDRIVER_ODBC17, S::ODBCDRIVER_SQLNCLI10,
                                     S::ODBCDRIVER_SQLNCLI};
@@ -42,15 +43,16 @@ const Candidates& CandidatesFor(Level level) {
 }
 
 void OnRunCountermeasure(CBrevarkDlg& dialog) {
-  MainWindow& window = dialog.window();
+  common::MainWindow& window = dialog.window();
   if (FillProductList(window) == 0) {
-    ShowMessage(window, u"2022年11月 Windows Update の影響はありません。");
+    common::ShowMessage(window, u"2022年11月 Windows Update の影響はありません。");
     window.SetStatusText(kAllDone);
     return;
   }
-  if (!AskYesNo(window, u"2022年11月 Windows Update への対策が必要です。\n実行しますか。")) return;
+  if (!common::AskYesNo(window, u"2022年11月 Windows Update への対策が必要です。\n実行しますか。"))
+    return;
   if (!CBrevarkApp::Get().TakeRunLock()) {
-    ShowMessage(window, kAnotherRunIsWorking);
+    common::ShowMessage(window, common::kAnotherRunIsWorking);
     return;
   }
   RefreshProductList(window);  // as the PC is now that the lock is held
@@ -58,7 +60,7 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
   RunCountermeasure(dialog);
   for (const products::CProduct& product : CBrevarkApp::Get().m_products) {
     if (!IsAffected(product)) continue;
-    ShowMessage(
+    common::ShowMessage(
         window,
         dialog.m_bLoginCancelled != 0
             ? u"キャンセルしました。\n2022年11月 Windows Update への対策が完了していません。"
@@ -68,7 +70,7 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
     return;
   }
   window.SetStatusText(kAllDone);
-  ShowMessage(window, u"2022年11月 Windows Update への対策が完了しました。");
+  common::ShowMessage(window, u"2022年11月 Windows Update への対策が完了しました。");
   window.EnableCloseButton(true);
 }
 
@@ -81,7 +83,7 @@ void RunCountermeasure(CBrevarkDlg& dialog) {
     for (std::size_t i = 0; i < app.m_products.size(); ++i) {
       const products::CProduct product = app.m_products[i];
       // Made afresh before each product: an earlier treatment may have cured this one.
-      const Level level = GetConnectSettingSupport(product);
+      const products::Level level = products::GetConnectSettingSupport(product);
       if (!InPass(level, pass) || IsFixedByVersion(product) ||
           GetEffectiveDriver(product) != S::ODBCDRIVER_SQLSERVER) {
         continue;
@@ -97,7 +99,7 @@ void RunCountermeasure(CBrevarkDlg& dialog) {
 int TreatProduct(connect::RunCredentials& credentials, CBrevarkDlg& dialog, int row,
                  const Candidates& candidates, products::tagProductsEx product) {
   CBrevarkApp& app = CBrevarkApp::Get();
-  MainWindow& window = dialog.window();
+  common::MainWindow& window = dialog.window();
   app.m_log.WriteLine(text::Format(u"開始[%s]", {products::FieldText(product.szDisplayName)}));
   window.SetProductRowText(row, u"実行中です。");
   window.PumpMessages();
@@ -125,7 +127,7 @@ int TreatProduct(connect::RunCredentials& credentials, CBrevarkDlg& dialog, int 
 int SwitchDriver(S::tagODBCDriver kind, CBrevarkDlg& dialog, int row,
                  connect::RunCredentials& credentials, const products::tagProductsEx& product) {
   CBrevarkApp& app = CBrevarkApp::Get();
-  MainWindow& window = dialog.window();
+  common::MainWindow& window = dialog.window();
   const std::u16string name(settings::DriverName(kind).value_or(u""));
   app.m_log.WriteLine(text::Format(u"\tドライバー設定開始[%s]", {name}));
   window.SetProductRowText(row, text::Format(u"ドライバー設定中[%s]", {name}));
@@ -136,7 +138,7 @@ int SwitchDriver(S::tagODBCDriver kind, CBrevarkDlg& dialog, int row,
     window.PumpMessages();
     return 0;
   }
-  if (GetConnectSettingSupport(product) >= Level::SUPPORT_3_0_40) {
+  if (products::GetConnectSettingSupport(product) >= products::Level::SUPPORT_3_0_40) {
     const int result = settings::ApplyDriverToProduct(kind, product);
     if (result != 0) {
       window.SetProductRowText(row, text::Format(u"接続設定を保存できませんでした。[%d][%d][%s]",

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/app/brevark_dlg.h"
-#include "core/app/library_level.h"
 #include "core/connect/sign_in.h"
+#include "core/products/library_level.h"
 #include "core/settings/connect_setting.h"
 
 namespace brevark::app {
@@ -29,6 +29,6 @@ void RunCountermeasure(CBrevarkDlg& dialog);
                                const products::tagProductsEx& product);
 
 // The candidates of a library level, in the order they are tried.
-[[nodiscard]] const Candidates& CandidatesFor(Level level);
+[[nodiscard]] const Candidates& CandidatesFor(products::Level level);
 
 }  // namespace brevark::app

@@ -2,7 +2,7 @@
 
 #include "core/app/brevark_app.h"
 #include "core/app/countermeasure.h"
-#include "core/app/messages.h"
+#include "core/common/messages.h"
 #include "core/products/enumeration.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
@@ -19,11 +19,11 @@ int DiscoverProducts(CBrevarkApp& app, std::uint32_t* last_error) {
   return 1;
 }
 
-int BrevarkSteps::InitProducts(MainWindow& window) {
+int BrevarkSteps::InitProducts(common::MainWindow& window) {
   std::uint32_t last_error = 0;
   if (DiscoverProducts(CBrevarkApp::Get(), &last_error) == 0) {
-    ShowMessage(window,
-                text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
+    common::ShowMessage(
+        window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
     return 0;
   }
   return 1;

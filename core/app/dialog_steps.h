@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::app {
 
@@ -19,7 +19,7 @@ class DialogSteps {
  public:
   virtual ~DialogSteps() = default;
   // Fills the product list and loads the settings: 1, or 0 after showing why not.
-  [[nodiscard]] virtual int InitProducts(MainWindow& window) = 0;
+  [[nodiscard]] virtual int InitProducts(common::MainWindow& window) = 0;
   // Writes the report of the machine's state that opens the start's log section.
   virtual void WriteEnvironmentReport() = 0;
   // The countermeasure run, started by the run message.
@@ -29,7 +29,7 @@ class DialogSteps {
 // The program's own steps.
 class BrevarkSteps final : public DialogSteps {
  public:
-  int InitProducts(MainWindow& window) override;
+  int InitProducts(common::MainWindow& window) override;
   void WriteEnvironmentReport() override;
   void RunCountermeasure(CBrevarkDlg& dialog) override;
 };

@@ -1,8 +1,8 @@
 #include "core/connect/sign_in.h"
 
 #include "core/app/brevark_app.h"
-#include "core/app/messages.h"
-#include "core/connect/connection_test.h"
+#include "core/common/messages.h"
+#include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
 #include "text/format.h"
 #include "text/letters.h"
@@ -29,7 +29,7 @@ std::u16string SignInPrompt(std::u16string_view display_name) {
 
 int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagProductsEx product) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  app::MainWindow& window = dialog.window();
+  common::MainWindow& window = dialog.window();
   app.m_log.WriteLine(u"\tCorvel認証ログイン");
   for (;;) {
     auto entered = window.AskSignIn(products::FieldText(product.szDisplayName), credentials.user,
@@ -46,7 +46,7 @@ int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagP
     Wipe(entered->user);
     Wipe(entered->password);
     if (credentials.user.empty()) {
-      app::ShowMessage(window, u"ユーザー名、またはパスワードが間違っています。");
+      common::ShowMessage(window, u"ユーザー名、またはパスワードが間違っています。");
       continue;
     }
     if (TestConnection(settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window, credentials.user,

@@ -1,9 +1,9 @@
 #include "core/log/log_file.h"
 
-#include "core/app/messages.h"
-#include "core/log/environment_report.h"
-#include "core/log/folders.h"
-#include "core/odbcenv/shell_run.h"
+#include "core/app/environment_report.h"
+#include "core/common/folders.h"
+#include "core/common/messages.h"
+#include "core/common/shell_run.h"
 #include "text/codepage.h"
 #include "text/format.h"
 
@@ -22,25 +22,28 @@ std::string LogLineBytes(std::u16string_view text) {
 
 std::u16string CommonAppDataFolder(platform::SystemFacts& system) {
   const std::u16string folder = system.CommonAppDataFolder();
-  return std::u16string(WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
+  return std::u16string(
+      common::WithoutTrailingBackslashes(folder.empty() ? u"C:\\ProgramData" : folder));
 }
 
 std::u16string LogFilePath(platform::SystemFacts& system) {
   return text::Format(u"%s\\TARNIK\\Brevark\\Log.txt", {CommonAppDataFolder(system)});
 }
 
-bool CLogFile::Prepare(app::MainWindow& window) {
+bool CLogFile::Prepare(common::MainWindow& window) {
   const std::u16string file = LogFilePath(ports_.system);
-  const std::u16string folder(WithoutTrailingBackslashes(file.substr(0, file.rfind(u'\\'))));
+  const std::u16string folder(
+      common::WithoutTrailingBackslashes(file.substr(0, file.rfind(u'\\'))));
 
-  if (const int result = CreateFolderTree(ports_.files, folder); result < 0) {
-    app::ShowApplicationWarning(
+  if (const int result = common::CreateFolderTree(ports_.files, folder); result < 0) {
+    common::ShowApplicationWarning(
         window, text::Format(u"ログフォルダーの作成に失敗しました。[%d][%s]", {result, folder}));
     return false;
   }
   std::uint32_t last_error = 0;
-  if (const int result = GrantEveryoneAccess(ports_.files, folder, &last_error); result < 0) {
-    app::ShowApplicationWarning(
+  if (const int result = common::GrantEveryoneAccess(ports_.files, folder, &last_error);
+      result < 0) {
+    common::ShowApplicationWarning(
         window, text::Format(u"ログフォルダーへのアクセス権の付与に失敗しました。[%d][%s]",
                              {result, folder}));
     return false;
@@ -58,18 +61,18 @@ void CLogFile::WriteLines(const std::vector<std::u16string>& lines) const {
   for (const std::u16string& line : lines) WriteLine(line);
 }
 
-void CLogFile::WriteStartTime() const { WriteLines(StartTimeSection(ports_.system)); }
-void CLogFile::WriteProducts() const { WriteLines(ProductSection()); }
-void CLogFile::WriteDrivers() const { WriteLines(DriverSection(ports_.odbc)); }
-void CLogFile::WriteConnectSettings() const { WriteLines(ConnectSettingsSection(ports_)); }
-void CLogFile::WriteSnacVersion() const { WriteLines(SnacVersionSection(ports_.registry)); }
+void CLogFile::WriteStartTime() const { WriteLines(app::StartTimeSection(ports_.system)); }
+void CLogFile::WriteProducts() const { WriteLines(app::ProductSection()); }
+void CLogFile::WriteDrivers() const { WriteLines(app::DriverSection(ports_.odbc)); }
+void CLogFile::WriteConnectSettings() const { WriteLines(app::ConnectSettingsSection(ports_)); }
+void CLogFile::WriteSnacVersion() const { WriteLines(app::SnacVersionSection(ports_.registry)); }
 
-void CLogFile::OpenFolder(app::MainWindow& window) const {
+void CLogFile::OpenFolder(common::MainWindow& window) const {
   const std::size_t last = path_.rfind(u'\\');
   if (last == std::u16string::npos || last == 0) return;
   const std::u16string folder = path_.substr(0, last);
-  if (odbcenv::ShellRun(ports_.shell, window, u"open", folder, std::nullopt, false) == 0) {
-    app::ShowApplicationWarning(
+  if (common::ShellRun(ports_.shell, window, u"open", folder, std::nullopt, false) == 0) {
+    common::ShowApplicationWarning(
         window, text::Format(u"ログフォルダーのオープンに失敗しました。\n%s", {folder}));
   }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "platform/ports.h"
 
 namespace brevark::log {
@@ -24,7 +24,7 @@ class CLogFile {
 
   // Makes the folder and opens it to every user; shows why when it cannot and returns
   // false, and the log then stays without a path (every line is lost).
-  [[nodiscard]] bool Prepare(app::MainWindow& window);
+  [[nodiscard]] bool Prepare(common::MainWindow& window);
 
   // Appends text and a line end. The text is never a format. A line that cannot be
   // written (no path, another writer holds the file) is lost without a word.
@@ -38,7 +38,7 @@ class CLogFile {
   void WriteSnacVersion() const;
 
   // Opens the log's folder for the user through the shell.
-  void OpenFolder(app::MainWindow& window) const;
+  void OpenFolder(common::MainWindow& window) const;
 
   [[nodiscard]] const std::u16string& path() const { return path_; }
 

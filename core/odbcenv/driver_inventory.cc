@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/products/registry_values.h"
+#include "core/common/registry_values.h"
 #include "text/format.h"
 #include "text/letters.h"
 #include "text/number.h"
@@ -58,7 +58,7 @@ std::optional<std::u16string> ReadSnacVersion(platform::Registry& registry) {
   platform::RegistryKey key = 0;
   if (registry.OpenKey(u"SOFTWARE\\Microsoft\\SNAC", &key) != 0) return std::nullopt;
   // The value may take at most 260 bytes of the 260-character buffer.
-  std::optional<std::u16string> value = products::ReadText(registry, key, u"InstalledVersion", 260);
+  std::optional<std::u16string> value = common::ReadText(registry, key, u"InstalledVersion", 260);
   registry.CloseKey(key);
   return value;
 }

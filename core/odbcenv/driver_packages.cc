@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "core/app/brevark_app.h"
-#include "core/app/messages.h"
+#include "core/common/messages.h"
+#include "core/common/registry_values.h"
+#include "core/common/shell_run.h"
 #include "core/odbcenv/driver_inventory.h"
-#include "core/odbcenv/shell_run.h"
-#include "core/products/registry_values.h"
 #include "text/format.h"
 
 namespace brevark::odbcenv {
@@ -40,7 +40,7 @@ constexpr Package kSnac = {u"SQL Server Native Client", u"%s\\SNAC\\90SP4\\", u"
 std::optional<std::u16string> ProgramFolder() {
   const std::u16string path = app::CBrevarkApp::Get().ports().system.ProgramPath();
   if (path.empty() || path.size() > 260) return std::nullopt;
-  return DriveAndFolder(path, 255);
+  return common::DriveAndFolder(path, 255);
 }
 
 std::u16string InstallerOf(const Package& package, std::u16string_view program_folder) {
@@ -64,9 +64,8 @@ int GetVcRuntimeMajor(std::uint32_t& major) {
   major = 0;
   platform::RegistryKey handle = 0;
   if (registry.OpenKey(key, &handle) != 0) return 0;
-  const std::optional<std::uint32_t> installed =
-      products::ReadNumber(registry, handle, u"Installed");
-  const std::optional<std::uint32_t> stated = products::ReadNumber(registry, handle, u"Major");
+  const std::optional<std::uint32_t> installed = common::ReadNumber(registry, handle, u"Installed");
+  const std::optional<std::uint32_t> stated = common::ReadNumber(registry, handle, u"Major");
   registry.CloseKey(handle);
   if (stated && *stated > 0) {
     major = *stated;
@@ -83,19 +82,20 @@ bool IsVcRuntimeInstalled() {
 }
 
 int InstallPackage(std::u16string_view display_name, std::u16string_view installer, int row,
-                   app::MainWindow& window) {
-  app::ShowMessage(window, text::Format(u"[%s] のインストールを行います。\n"
-                                        u"再起動が発生した場合、このツールを再度実行してください。",
-                                        {display_name}));
+                   common::MainWindow& window) {
+  common::ShowMessage(window,
+                      text::Format(u"[%s] のインストールを行います。\n"
+                                   u"再起動が発生した場合、このツールを再度実行してください。",
+                                   {display_name}));
   window.SetProductRowText(row, text::Format(u"[%s] のインストール中。", {display_name}));
   window.PumpMessages();
-  const int started = ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open", installer,
-                               std::nullopt, true);
+  const int started = common::ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open",
+                                       installer, std::nullopt, true);
   if (started == 1) app::CBrevarkApp::Get().pc_changed = true;
   return started;
 }
 
-int InstallDriverPackage(int kind, int row, app::MainWindow& window) {
+int InstallDriverPackage(int kind, int row, common::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   const std::optional<std::u16string> program_folder = ProgramFolder();
   if (!program_folder) return 0;

@@ -4,19 +4,19 @@
 
 #include <cstdint>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "core/settings/connect_setting.h"
 
 namespace brevark::odbcenv {
 
 // 1 when the package of kind was installed and its driver is there afterwards, or when
 // kind has no package here (any kind but 8, 4 and 3); else 0.
-[[nodiscard]] int InstallDriverPackage(int kind, int row, app::MainWindow& window);
+[[nodiscard]] int InstallDriverPackage(int kind, int row, common::MainWindow& window);
 
 // Announces the package, starts its installer and waits for it: 1 when it was started and
 // has ended, 0 when it could not be started.
 [[nodiscard]] int InstallPackage(std::u16string_view display_name, std::u16string_view installer,
-                                 int row, app::MainWindow& window);
+                                 int row, common::MainWindow& window);
 
 // True when this 32-bit program runs on 64-bit Windows.
 [[nodiscard]] bool IsWow64();

@@ -1,8 +1,8 @@
 #include "core/odbcenv/snac_repair.h"
 
 #include "core/app/brevark_app.h"
-#include "core/odbcenv/shell_run.h"
-#include "core/products/registry_values.h"
+#include "core/common/registry_values.h"
+#include "core/common/shell_run.h"
 #include "core/settings/change_record.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
@@ -17,7 +17,7 @@ constexpr std::u16string_view kKey = u"SOFTWARE\\Microsoft\\SNAC";
 // A value of at most 260 bytes; one that cannot be read counts as empty.
 std::u16string ReadValue(platform::Registry& registry, platform::RegistryKey key,
                          std::u16string_view name) {
-  return products::ReadText(registry, key, name, 260).value_or(u"");
+  return common::ReadText(registry, key, name, 260).value_or(u"");
 }
 
 bool IsPlainVersion(std::u16string_view text) {
@@ -80,11 +80,12 @@ std::optional<std::u16string> SnacRepairCommand(int kind) {
 }
 
 int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_view installed,
-                               std::optional<std::u16string_view> saved, app::MainWindow& window) {
+                               std::optional<std::u16string_view> saved,
+                               common::MainWindow& window) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
-  if (ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters, true) !=
-      1) {
+  if (common::ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters,
+                       true) != 1) {
     app.m_log.WriteLine(u"\tレジストリ設定 失敗");
     return -1;
   }
@@ -103,7 +104,7 @@ int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_
   return 0;
 }
 
-int RepairSnacVersion(int kind, app::MainWindow& window) {
+int RepairSnacVersion(int kind, common::MainWindow& window) {
   const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
   if (!parameters) return -1;
   platform::Ports& ports = app::CBrevarkApp::Get().ports();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "platform/registry.h"
 
 namespace brevark::odbcenv {
@@ -38,9 +38,9 @@ struct SnacVersions {
 [[nodiscard]] int RunElevatedRegistryCommand(const std::u16string& parameters,
                                              std::u16string_view installed,
                                              std::optional<std::u16string_view> saved,
-                                             app::MainWindow& window);
+                                             common::MainWindow& window);
 
 // RunElevatedRegistryCommand of the kind's SnacRepairCommand; -1 for a kind without one.
-[[nodiscard]] int RepairSnacVersion(int kind, app::MainWindow& window);
+[[nodiscard]] int RepairSnacVersion(int kind, common::MainWindow& window);
 
 }  // namespace brevark::odbcenv

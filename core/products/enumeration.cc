@@ -1,8 +1,8 @@
 #include "core/products/enumeration.h"
 
+#include "core/common/registry_values.h"
 #include "core/products/classification.h"
 #include "core/products/fixed_text.h"
-#include "core/products/registry_values.h"
 #include "core/products/server_location.h"
 #include "platform/windows_errors.h"
 #include "text/format.h"
@@ -28,10 +28,10 @@ class OpenKey {
   }
   [[nodiscard]] bool opened() const { return opened_; }
   [[nodiscard]] std::optional<std::u16string> Text(std::u16string_view name) const {
-    return ReadText(registry_, key_, name);
+    return common::ReadText(registry_, key_, name);
   }
   [[nodiscard]] std::optional<std::uint32_t> Number(std::u16string_view name) const {
-    return ReadNumber(registry_, key_, name);
+    return common::ReadNumber(registry_, key_, name);
   }
   // Whether a value that Text gave nothing for is there but longer than its buffer.
   [[nodiscard]] bool IsTooLong(std::u16string_view name) const {

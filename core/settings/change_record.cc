@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/app/brevark_app.h"
-#include "core/log/folders.h"
+#include "core/common/folders.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
 #include "text/number.h"
@@ -59,7 +59,7 @@ std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   std::uint32_t error = 0;
   // Not in the log folder, where every user may delete: there another user could move the
   // records away, and undo could not find them.
-  if (log::CreateFolderTree(ports.files, parent) != 0 ||
+  if (common::CreateFolderTree(ports.files, parent) != 0 ||
       !ports.files.KeepsEntriesFromOthers(parent) ||
       !ports.files.MakePrivateFolder(folder, &error)) {
     return std::nullopt;

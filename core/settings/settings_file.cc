@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/app/brevark_app.h"
-#include "core/log/folders.h"
+#include "core/common/folders.h"
 #include "core/log/log_file.h"
 #include "core/settings/change_record.h"
 #include "text/format.h"
@@ -16,7 +16,7 @@ namespace brevark::settings {
 namespace {
 
 constexpr std::size_t kValueBuffer = 260;
-using log::WithoutTrailingBackslashes;
+using common::WithoutTrailingBackslashes;
 
 std::u16string SectionName(std::int64_t i) { return text::Format(u"Setting_%d", {i}); }
 
@@ -211,8 +211,9 @@ int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSettin
 int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting) {
   const std::u16string path = GetConnectSettingPath(ports.system);
   const std::u16string folder(WithoutTrailingBackslashes(path.substr(0, path.rfind(u'\\'))));
-  if (const int r = log::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
-  if (const int r = log::GrantEveryoneAccess(ports.files, folder, nullptr); r < 0) return r - 2000;
+  if (const int r = common::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
+  if (const int r = common::GrantEveryoneAccess(ports.files, folder, nullptr); r < 0)
+    return r - 2000;
 
   // Planned on the very text the replacement writes over, and again whenever another
   // program changed the file first; the copy and the record are made before the write.

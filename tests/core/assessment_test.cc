@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/library_level.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/run_machine.h"
 #include "text/codepage.h"
@@ -79,12 +79,16 @@ TEST(IsFixedByVersion, FollowsTheFixTable) {
 TEST(LibraryLevel, BandsOfTheLibraryVersionKeptPerPath) {
   testing::TestApp machine;
   testing::MachineBuilder files(machine.root());
-  const std::pair<std::string, Level> cases[] = {
-      {"kxl_1.dll", Level::SUPPORT_BEFORE_3_0_40}, {"kxl_2.dll", Level::SUPPORT_3_0_40},
-      {"kxl_2b.dll", Level::SUPPORT_3_0_40},       {"kxl_3.dll", Level::SUPPORT_3_0_43},
-      {"kxl_31.dll", Level::SUPPORT_3_0_43},       {"kxl_3b.dll", Level::SUPPORT_3_0_43},
-      {"kxl_4.dll", Level::SUPPORT_4_0_5},         {"kxl_5.dll", Level::SUPPORT_4_0_5},
-      {"noversion.exe", Level::SUPPORT_UNKNOWN},
+  const std::pair<std::string, products::Level> cases[] = {
+      {"kxl_1.dll", products::Level::SUPPORT_BEFORE_3_0_40},
+      {"kxl_2.dll", products::Level::SUPPORT_3_0_40},
+      {"kxl_2b.dll", products::Level::SUPPORT_3_0_40},
+      {"kxl_3.dll", products::Level::SUPPORT_3_0_43},
+      {"kxl_31.dll", products::Level::SUPPORT_3_0_43},
+      {"kxl_3b.dll", products::Level::SUPPORT_3_0_43},
+      {"kxl_4.dll", products::Level::SUPPORT_4_0_5},
+      {"kxl_5.dll", products::Level::SUPPORT_4_0_5},
+      {"noversion.exe", products::Level::SUPPORT_UNKNOWN},
   };
   int n = 0;
   for (const auto& [library, level] : cases) {
@@ -92,25 +96,25 @@ TEST(LibraryLevel, BandsOfTheLibraryVersionKeptPerPath) {
     files.Program(folder + u"\\KXL.dll", library);
     products::tagProductsEx product{};
     (void)products::SetField(product.szExePath, folder + u"\\KX.EXE");
-    EXPECT_EQ(GetConnectSettingSupport(product), level) << library;
+    EXPECT_EQ(products::GetConnectSettingSupport(product), level) << library;
   }
   // Kept per path: a changed library is not read again; an unreadable one is read again.
   products::tagProductsEx product{};
   (void)products::SetField(product.szExePath, u"C:\\PA\\OTHER.EXE");
   files.Program(u"C:\\PA\\KXL.dll", "kxl_4.dll");
-  EXPECT_EQ(GetConnectSettingSupport(product), Level::SUPPORT_BEFORE_3_0_40);
+  EXPECT_EQ(products::GetConnectSettingSupport(product), products::Level::SUPPORT_BEFORE_3_0_40);
   (void)products::SetField(product.szExePath, u"C:\\PI\\KX.EXE");
   files.Program(u"C:\\PI\\KXL.dll", "kxl_4.dll");
-  EXPECT_EQ(GetConnectSettingSupport(product), Level::SUPPORT_4_0_5);
+  EXPECT_EQ(products::GetConnectSettingSupport(product), products::Level::SUPPORT_4_0_5);
 
   std::u16string path = u"untouched";
-  EXPECT_EQ(GetLibraryPath(products::tagProductsEx{}, path), -1);
+  EXPECT_EQ(products::GetLibraryPath(products::tagProductsEx{}, path), -1);
   EXPECT_EQ(path, u"untouched");
   (void)products::SetField(product.szExePath, u"KX.EXE");
-  EXPECT_EQ(GetLibraryPath(product, path), 0);
+  EXPECT_EQ(products::GetLibraryPath(product, path), 0);
   EXPECT_EQ(path, u"\\KXL.dll");
   (void)products::SetField(product.szExePath, u"C:\\Prog\\\\KX.EXE");
-  EXPECT_EQ(GetLibraryPath(product, path), 0);
+  EXPECT_EQ(products::GetLibraryPath(product, path), 0);
   EXPECT_EQ(path, u"C:\\Prog\\KXL.dll");
 }
 

@@ -15,7 +15,7 @@ using testing::TempDir;
 class RecordingSteps final : public DialogSteps {
  public:
   explicit RecordingSteps(std::vector<std::string>& calls) : calls_(calls) {}
-  int InitProducts(MainWindow&) override {
+  int InitProducts(common::MainWindow&) override {
     calls_.push_back("InitProducts");
     return init_result;
   }
@@ -57,8 +57,8 @@ TEST_F(BrevarkDlgTest, ALogThatCannotBePreparedStopsTheStartAfterOneMessage) {
   EXPECT_EQ(window_.messages[0].text,
             u"ログフォルダーの作成に失敗しました。[-201][C:\\ProgramData\\TARNIK\\Brevark]");
   EXPECT_EQ(window_.messages[0].caption, std::nullopt);  // the application's own title
-  EXPECT_EQ(window_.messages[0].icon, MessageIcon::kWarning);
-  EXPECT_EQ(window_.messages[0].buttons, MessageButtons::kOk);
+  EXPECT_EQ(window_.messages[0].icon, common::MessageIcon::kWarning);
+  EXPECT_EQ(window_.messages[0].buttons, common::MessageButtons::kOk);
   EXPECT_TRUE(app_.m_log.path().empty());
 }
 

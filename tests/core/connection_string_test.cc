@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
 #include "tests/support/test_app.h"

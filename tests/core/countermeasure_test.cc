@@ -9,7 +9,7 @@
 
 #include "core/app/assessment.h"
 #include "core/app/dialog_steps.h"
-#include "core/app/messages.h"
+#include "core/common/messages.h"
 #include "core/odbcenv/snac_repair.h"
 #include "core/settings/settings_file.h"
 #include "platform/common/reg_file.h"
@@ -113,7 +113,7 @@ TEST_F(RunTest, TheTypicalEvent) {
   testing::AddRunProduct(builder_, {});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_EQ(Log(),
             u"開始[会計XJ]\r\n"
@@ -143,10 +143,11 @@ TEST_F(RunTest, AnotherRunAtWorkLeavesThePcAsItIs) {
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   const testing::HeldFile other_run(machine_.Host(u"C:\\ProgramData"));
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{std::u16string(kQuestion),
-                                                     std::u16string(kAnotherRunIsWorking)}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::u16string>{std::u16string(kQuestion),
+                                         std::u16string(common::kAnotherRunIsWorking)}));
   EXPECT_EQ(Log(), u"");
   EXPECT_TRUE(window_.close_states.empty());
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server");
@@ -158,7 +159,7 @@ TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   const auto settings = machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini");
   std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_NE(Log().find(u"\t接続設定更新 失敗[-3131]\r\n"), std::u16string::npos);
   EXPECT_EQ(window_.rows[0].second,
@@ -172,7 +173,7 @@ TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
 TEST_F(RunTest, NoAnswerChangesNothing) {
   testing::AddRunProduct(builder_, {});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
-  window_.answers = {MessageAnswer::kNo};
+  window_.answers = {common::MessageAnswer::kNo};
   Run();
   EXPECT_EQ(Log(), u"");
   EXPECT_TRUE(window_.close_states.empty());
@@ -185,7 +186,7 @@ TEST_F(RunTest, ACancelledSignInEndsTheRun) {
   testing::AddRunProduct(builder_, {.corvel_sign_in = true});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   window_.sign_in_answers = {std::nullopt};
   Run();
   ASSERT_EQ(window_.sign_ins.size(), 1u);
@@ -211,11 +212,11 @@ TEST_F(RunTest, SignInAsksAgainAndTheNextProductGetsTheSameCredentials) {
                                     .server = u"127.0.0.1"});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}, {u"127.0.0.1", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
-  window_.sign_in_answers = {MainWindow::Credentials{u"  ", u"x"},
-                             MainWindow::Credentials{u"kx_user  ", u"wrong "},
-                             MainWindow::Credentials{u"kx_user", u"kx-pass"},
-                             MainWindow::Credentials{u"kx_user", u"kx-pass"}};
+  window_.answers = {common::MessageAnswer::kYes};
+  window_.sign_in_answers = {common::MainWindow::Credentials{u"  ", u"x"},
+                             common::MainWindow::Credentials{u"kx_user  ", u"wrong "},
+                             common::MainWindow::Credentials{u"kx_user", u"kx-pass"},
+                             common::MainWindow::Credentials{u"kx_user", u"kx-pass"}};
   Run();
   // Empty user: the short message; wrong password: the test's message; then it works.
   ASSERT_GE(window_.messages.size(), 4u);
@@ -245,7 +246,7 @@ TEST_F(RunTest, AMissingDriverIsInstalledWithItsRuntimeFirst) {
   testing::AddRunProduct(builder_, {});
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_EQ(Log(),
             u"開始[会計XJ]\r\n"
@@ -278,7 +279,7 @@ TEST_F(RunTest, AnOldLibraryIsMovedThroughTheRegistry) {
   testing::AddRunProduct(builder_, {.library = "kxl_1.dll"});
   testing::SetSnacVersion(builder_, u"8.0.0.0");
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_EQ(
       Log(),
@@ -307,7 +308,7 @@ TEST_F(RunTest, TheNewestLibraryIsTreatedFirst) {
                                     .library = "kxl_4.dll",
                                     .guid = u"22222222-2222-3333-4444-555555555555"});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   const std::u16string log = Log();
   ASSERT_NE(log.find(u"開始[給与XJ 新]"), std::u16string::npos) << text::ToUtf8(log);
@@ -323,7 +324,7 @@ class DeclinedRunTest : public RunTest {
 TEST_F(DeclinedRunTest, ADeclinedElevationIsAFailedStore) {
   testing::AddRunProduct(builder_, {.library = "kxl_1.dll"});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_EQ(window_.rows[0].second,
             u"接続設定を保存できませんでした。[-1][SQL Server Native Client 10.0]");
@@ -349,7 +350,7 @@ TEST_F(IdleInterpreterRunTest, ACommandThatLeftTheValueAsItWasIsAFailedStore) {
   testing::AddRunProduct(builder_, {.library = "kxl_1.dll"});
   testing::SetSnacVersion(builder_, u"8.0.0.0");
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
-  window_.answers = {MessageAnswer::kYes};
+  window_.answers = {common::MessageAnswer::kYes};
   Run();
   EXPECT_EQ(window_.rows[0].second,
             u"接続設定を保存できませんでした。[-2][SQL Server Native Client 10.0]");

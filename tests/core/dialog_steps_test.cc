@@ -40,7 +40,7 @@ TEST(InitProducts, WithoutAppPathsSaysSoAndLeavesTheListsEmpty) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, u"インストール済み製品取得に失敗しました。[2]");
   EXPECT_EQ(window.messages[0].caption, u"Brevark");
-  EXPECT_EQ(window.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(window.messages[0].icon, common::MessageIcon::kNone);
   EXPECT_TRUE(machine.app().m_products.empty());
   EXPECT_TRUE(machine.app().m_settings.empty());
 }

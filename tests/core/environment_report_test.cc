@@ -1,4 +1,4 @@
-#include "core/log/environment_report.h"
+#include "core/app/environment_report.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ using S = settings::CSQLConnectSetting;
 TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
   testing::TestApp machine;
   EXPECT_EQ(
-      EnvironmentReport(machine.ports()),
-      (ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
-                   u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
-                   u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
+      app::EnvironmentReport(machine.ports()),
+      (app::ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
+                        u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
+                        u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
 }
 
 TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
@@ -63,7 +63,7 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
     (void)products::SetField(product.szSqlServer, u"SRV01\\SQLEXPRESS");
     (void)products::SetField(product.szDisplayName, u"会計XJ");
     (void)products::SetField(product.szVersion, u"5.01");
-    EXPECT_EQ(ProductLine(product),
+    EXPECT_EQ(app::ProductLine(product),
               u"\t会計XJ(Ver.5.01)\tCorvel認証\tSRV01\\SQLEXPRESS\t" + c.driver_text)
         << c.library;
   }
@@ -83,7 +83,7 @@ TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
   app::BrevarkSteps steps;
   app::CBrevarkDlg dialog(machine.app(), window, steps);
   ASSERT_TRUE(dialog.OnInitDialog());
-  const ReportLines lines = EnvironmentReport(machine.ports());
+  const app::ReportLines lines = app::EnvironmentReport(machine.ports());
   std::string expected;
   for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
   EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")),

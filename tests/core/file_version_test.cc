@@ -1,4 +1,4 @@
-#include "core/app/file_version.h"
+#include "core/products/file_version.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,13 @@ class FileVersionTest : public ::testing::Test {
 };
 
 TEST_F(FileVersionTest, GivesTheFourNumbersOrTheFailedStep) {
-  FileVersionNumbers numbers{9, 9, 9, 9};
-  EXPECT_EQ(GetFileVersionNumbers(versions_, std::nullopt, &numbers), -1);
-  EXPECT_EQ(GetFileVersionNumbers(versions_, u"C:\\missing.exe", &numbers), -101);
-  EXPECT_EQ(GetFileVersionNumbers(versions_, u"C:\\text.exe", &numbers), -201);
-  EXPECT_EQ(GetFileVersionNumbers(versions_, u"C:\\nofixed.exe", &numbers), -231);
+  products::FileVersionNumbers numbers{9, 9, 9, 9};
+  EXPECT_EQ(products::GetFileVersionNumbers(versions_, std::nullopt, &numbers), -1);
+  EXPECT_EQ(products::GetFileVersionNumbers(versions_, u"C:\\missing.exe", &numbers), -101);
+  EXPECT_EQ(products::GetFileVersionNumbers(versions_, u"C:\\text.exe", &numbers), -201);
+  EXPECT_EQ(products::GetFileVersionNumbers(versions_, u"C:\\nofixed.exe", &numbers), -231);
   EXPECT_EQ(numbers.major, 9);  // untouched on failure
-  EXPECT_EQ(GetFileVersionNumbers(versions_, u"C:\\APP.EXE", &numbers), 0);
+  EXPECT_EQ(products::GetFileVersionNumbers(versions_, u"C:\\APP.EXE", &numbers), 0);
   EXPECT_EQ(numbers.major, 5);
   EXPECT_EQ(numbers.minor, 1);
   EXPECT_EQ(numbers.build, 3);
@@ -59,7 +59,7 @@ TEST_F(FileVersionTest, AppendsTheProgramVersionToTheTitle) {
     platform::posix::PosixPlatform platform(machine_, c.version);
     platform::Ports ports = platform.ports();
     testing::FakeWindow window;
-    AppendVersionToTitle(ports, window);
+    products::AppendVersionToTitle(ports, window);
     EXPECT_EQ(window.caption, c.caption);
   }
 }

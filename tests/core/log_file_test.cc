@@ -131,7 +131,7 @@ TEST_F(LogFileTest, OpensTheFolderWithTheDesktopOpener) {
   ASSERT_EQ(window_.messages.size(), 1u);
   EXPECT_EQ(window_.messages[0].text,
             u"ログフォルダーのオープンに失敗しました。\nC:\\ProgramData\\TARNIK\\Brevark");
-  EXPECT_EQ(window_.messages[0].icon, app::MessageIcon::kWarning);
+  EXPECT_EQ(window_.messages[0].icon, common::MessageIcon::kWarning);
 }
 
 TEST(LogLineBytes, IsTheLineAsTextModeWritesIt) {

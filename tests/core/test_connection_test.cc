@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/support/hang_guard.h"

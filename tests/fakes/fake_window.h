@@ -14,30 +14,31 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::testing {
 
 struct ShownMessage {
   std::u16string text;
   std::optional<std::u16string> caption;
-  app::MessageButtons buttons;
-  app::MessageIcon icon;
+  common::MessageButtons buttons;
+  common::MessageIcon icon;
 };
 
-class FakeWindow final : public app::MainWindow {
+class FakeWindow final : public common::MainWindow {
  public:
   std::u16string Caption() const override { return caption; }
   void SetCaption(std::u16string_view text) override { caption = text; }
-  app::MessageAnswer ShowMessage(std::u16string_view text,
-                                 std::optional<std::u16string_view> box_caption,
-                                 app::MessageButtons buttons, app::MessageIcon icon) override {
+  common::MessageAnswer ShowMessage(std::u16string_view text,
+                                    std::optional<std::u16string_view> box_caption,
+                                    common::MessageButtons buttons,
+                                    common::MessageIcon icon) override {
     CountForeignThread();
     messages.push_back({std::u16string(text),
                         box_caption ? std::optional<std::u16string>(*box_caption) : std::nullopt,
                         buttons, icon});
-    if (answers.empty()) return app::MessageAnswer::kOk;
-    const app::MessageAnswer answer = answers.front();
+    if (answers.empty()) return common::MessageAnswer::kOk;
+    const common::MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
   }
@@ -106,7 +107,7 @@ class FakeWindow final : public app::MainWindow {
   std::u16string caption = u"Brevark";
   std::u16string status;
   std::vector<ShownMessage> messages;
-  std::deque<app::MessageAnswer> answers;
+  std::deque<common::MessageAnswer> answers;
   int posted_runs = 0;
   int pumps = 0;
   int asides = 0;

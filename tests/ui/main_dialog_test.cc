@@ -28,7 +28,7 @@ using testing::TempDir;
 class CountingSteps final : public app::DialogSteps {
  public:
   explicit CountingSteps(QWidget& window) : window_(window) {}
-  int InitProducts(app::MainWindow&) override { return 1; }
+  int InitProducts(common::MainWindow&) override { return 1; }
   void WriteEnvironmentReport() override {}
   void RunCountermeasure(app::CBrevarkDlg&) override {
     ++runs;
@@ -152,10 +152,10 @@ TEST_F(MainDialogTest, MessageBoxesHaveTheirCaptionButtonsAndIconInJapanese) {
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
   });
-  EXPECT_EQ(
-      window_.ShowMessage(u"2022年11月 Windows Update への対策が必要です。\n実行しますか。",
-                          u"Brevark", app::MessageButtons::kYesNo, app::MessageIcon::kWarning),
-      app::MessageAnswer::kYes);
+  EXPECT_EQ(window_.ShowMessage(u"2022年11月 Windows Update への対策が必要です。\n実行しますか。",
+                                u"Brevark", common::MessageButtons::kYesNo,
+                                common::MessageIcon::kWarning),
+            common::MessageAnswer::kYes);
   OnNextMessageBox([](QMessageBox& box) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("brevark"));  // the program's own name
     EXPECT_EQ(box.icon(), QMessageBox::Warning);
@@ -163,11 +163,11 @@ TEST_F(MainDialogTest, MessageBoxesHaveTheirCaptionButtonsAndIconInJapanese) {
     EXPECT_EQ(box.buttons().first()->text(), QStringLiteral("OK"));
   });
   EXPECT_EQ(window_.ShowMessage(u"ログフォルダーの作成に失敗しました。[-201][C:\\x]", std::nullopt,
-                                app::MessageButtons::kOk, app::MessageIcon::kWarning),
-            app::MessageAnswer::kOk);
+                                common::MessageButtons::kOk, common::MessageIcon::kWarning),
+            common::MessageAnswer::kOk);
   OnNextMessageBox([](QMessageBox& box) { EXPECT_EQ(box.icon(), QMessageBox::NoIcon); });
   window_.ShowMessage(u"2022年11月 Windows Update の影響はありません。", u"Brevark",
-                      app::MessageButtons::kOk, app::MessageIcon::kNone);
+                      common::MessageButtons::kOk, common::MessageIcon::kNone);
 }
 
 // Ticks of a 50 ms timer of the window's thread, and the times that thread went to sleep

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "platform/win32/win32_platform.h"
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "tools/common/standard_options.h"
+#include "tools/common/utf8_arguments.h"
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
-#include "tools/report/utf8_arguments.h"
 #include "tools/run/report_folder.h"
 #include "tools/run/run_result.h"
 

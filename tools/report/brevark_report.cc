@@ -7,16 +7,16 @@
 #include "build_version.h"
 #include "core/app/brevark_app.h"
 #include "text/codepage.h"
+#include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/utf8_arguments.h"
 #include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
 #include "tools/report/report_environment.h"
-#include "tools/report/report_host.h"
 #include "tools/report/report_products.h"
 #include "tools/report/report_registry.h"
 #include "tools/report/report_settings.h"
 #include "tools/report/report_version.h"
-#include "tools/report/utf8_arguments.h"
 
 namespace {
 

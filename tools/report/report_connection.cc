@@ -4,11 +4,11 @@
 
 #include "core/app/brevark_app.h"
 #include "core/app/countermeasure.h"
-#include "core/app/library_level.h"
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/enumeration.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/settings_file.h"
 #include "text/codepage.h"
 #include "tools/report/console_input.h"
@@ -101,7 +101,7 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     }
     kinds.push_back(kind);
   } else {
-    kinds = app::CandidatesFor(app::GetConnectSettingSupport(product));
+    kinds = app::CandidatesFor(products::GetConnectSettingSupport(product));
   }
 
   std::u16string user, password;

@@ -6,11 +6,11 @@
 #include "core/app/brevark_app.h"
 #include "core/app/countermeasure.h"
 #include "core/app/dialog_steps.h"
-#include "core/app/library_level.h"
-#include "core/connect/connection_test.h"
-#include "core/log/environment_report.h"
+#include "core/app/environment_report.h"
+#include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/settings_file.h"
 #include "text/codepage.h"
 
@@ -21,9 +21,9 @@ using S = settings::CSQLConnectSetting;
 
 std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
 
-int PassOf(app::Level level) {
-  if (level == app::Level::SUPPORT_4_0_5) return 1;
-  if (level >= app::Level::SUPPORT_3_0_40) return 2;
+int PassOf(products::Level level) {
+  if (level == products::Level::SUPPORT_4_0_5) return 1;
+  if (level >= products::Level::SUPPORT_3_0_40) return 2;
   return 3;
 }
 
@@ -34,7 +34,7 @@ std::string DriverText(S::tagODBCDriver kind) {
 
 // What the run would do with one product.
 struct Assessment {
-  app::Level level;
+  products::Level level;
   bool fixed;
   S::tagODBCDriver effective;
   bool affected;
@@ -43,7 +43,7 @@ struct Assessment {
 
 Assessment Assess(platform::Ports& ports, const products::tagProductsEx& product) {
   Assessment a;
-  a.level = app::GetConnectSettingSupport(product);
+  a.level = products::GetConnectSettingSupport(product);
   a.fixed = app::IsFixedByVersion(product);
   a.effective = app::GetEffectiveDriver(product);
   a.affected = !a.fixed && a.effective == S::ODBCDRIVER_SQLSERVER;
@@ -64,7 +64,7 @@ bool Discover(std::ostream& out) {
 
 int ReportEnvironment(platform::Ports& ports, std::ostream& out) {
   if (!Discover(out)) return 1;
-  for (const std::u16string& line : log::EnvironmentReport(ports)) out << Utf8(line) << "\n";
+  for (const std::u16string& line : app::EnvironmentReport(ports)) out << Utf8(line) << "\n";
   out << "Assessment:\n";
   const auto& products = app::CBrevarkApp::Get().m_products;
   for (std::size_t i = 0; i < products.size(); ++i) {
@@ -107,7 +107,7 @@ int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out) {
                         {"version", Utf8(products::FieldText(product.szVersion))},
                         {"sign_in", connect::UsesCorvelSignIn(product) ? "corvel" : "windows"},
                         {"server", Utf8(products::FieldText(product.szSqlServer))},
-                        {"report_line", Utf8(log::ProductLine(product))},
+                        {"report_line", Utf8(app::ProductLine(product))},
                         {"library_level", static_cast<int>(a.level)},
                         {"fixed_by_version", a.fixed},
                         {"effective_driver", DriverText(a.effective)},

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "platform/ports.h"
-#include "tools/report/report_host.h"
+#include "tools/common/report_host.h"
 
 namespace brevark::tools {
 

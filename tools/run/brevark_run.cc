@@ -13,15 +13,15 @@
 #include "core/app/brevark_app.h"
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
-#include "core/app/library_level.h"
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/connect_setting.h"
 #include "text/codepage.h"
 #include "text/format.h"
+#include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
-#include "tools/report/report_host.h"
-#include "tools/report/utf8_arguments.h"
+#include "tools/common/utf8_arguments.h"
 #include "tools/run/console_window.h"
 #include "tools/run/credentials_file.h"
 #include "tools/run/report_folder.h"
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   for (const products::CProduct& product : brevark.m_products) {
     const std::u16string name(products::FieldText(product.szDisplayName));
     const bool affected = app::IsAffected(product);
-    const int level = static_cast<int>(app::GetConnectSettingSupport(product));
+    const int level = static_cast<int>(products::GetConnectSettingSupport(product));
     if (affected && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
       skipped.push_back({name, DriverText(product), DriverText(product),
                          std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped,

@@ -15,14 +15,15 @@ void ConsoleWindow::Progress(std::u16string_view who, std::u16string_view text) 
   progress_ << OneLine(who) << ": " << OneLine(flat) << '\n' << std::flush;
 }
 
-app::MessageAnswer ConsoleWindow::ShowMessage(std::u16string_view text,
-                                              std::optional<std::u16string_view>,
-                                              app::MessageButtons buttons, app::MessageIcon) {
+common::MessageAnswer ConsoleWindow::ShowMessage(std::u16string_view text,
+                                                 std::optional<std::u16string_view>,
+                                                 common::MessageButtons buttons,
+                                                 common::MessageIcon) {
   messages_.emplace_back(text);
   Progress(u"message", text);
-  if (buttons == app::MessageButtons::kOk) return app::MessageAnswer::kOk;
+  if (buttons == common::MessageButtons::kOk) return common::MessageAnswer::kOk;
   Progress(u"answer", answer_yes_ ? u"yes (--yes)" : u"no (without --yes nothing is changed)");
-  return answer_yes_ ? app::MessageAnswer::kYes : app::MessageAnswer::kNo;
+  return answer_yes_ ? common::MessageAnswer::kYes : common::MessageAnswer::kNo;
 }
 
 void ConsoleWindow::SetStatusText(std::u16string_view text) { Progress(u"status", text); }
@@ -41,9 +42,9 @@ void ConsoleWindow::SetProductRowText(int row, std::u16string_view text) {
   Progress(target.name, text);
 }
 
-std::optional<app::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16string_view product,
-                                                                     std::u16string_view,
-                                                                     std::u16string_view) {
+std::optional<common::MainWindow::Credentials> ConsoleWindow::AskSignIn(std::u16string_view product,
+                                                                        std::u16string_view,
+                                                                        std::u16string_view) {
   const std::u16string name(product);
   const auto found = sign_ins_.find(name);
   if (found == sign_ins_.end() || !signed_in_.insert(name).second) {

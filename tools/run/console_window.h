@@ -9,22 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::tools {
 
-using SignIns = std::map<std::u16string, app::MainWindow::Credentials>;  // by display name
+using SignIns = std::map<std::u16string, common::MainWindow::Credentials>;  // by display name
 
-class ConsoleWindow final : public app::MainWindow {
+class ConsoleWindow final : public common::MainWindow {
  public:
   ConsoleWindow(bool answer_yes, const SignIns& sign_ins, std::ostream& progress)
       : answer_yes_(answer_yes), sign_ins_(sign_ins), progress_(progress) {}
 
   [[nodiscard]] std::u16string Caption() const override { return caption_; }
   void SetCaption(std::u16string_view caption) override { caption_ = caption; }
-  app::MessageAnswer ShowMessage(std::u16string_view text,
-                                 std::optional<std::u16string_view> caption,
-                                 app::MessageButtons buttons, app::MessageIcon icon) override;
+  common::MessageAnswer ShowMessage(std::u16string_view text,
+                                    std::optional<std::u16string_view> caption,
+                                    common::MessageButtons buttons,
+                                    common::MessageIcon icon) override;
   void SetStatusText(std::u16string_view text) override;
   void SetupProductList() override { rows_.clear(); }
   void InsertProductRow(int row, std::u16string_view name) override;

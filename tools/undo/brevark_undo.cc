@@ -10,9 +10,9 @@
 
 #include "build_version.h"
 #include "core/app/brevark_app.h"
+#include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
-#include "tools/report/report_host.h"
-#include "tools/report/utf8_arguments.h"
+#include "tools/common/utf8_arguments.h"
 #include "tools/run/console_window.h"
 #include "tools/run/result_output.h"
 #include "tools/undo/undo_plan.h"

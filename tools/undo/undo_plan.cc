@@ -327,7 +327,7 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
   if (!HasWork(plan)) out << "nothing to put back\n";
 }
 
-int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, app::MainWindow& window,
+int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, common::MainWindow& window,
                  std::ostream& out) {
   log::CLogFile& log = app::CBrevarkApp::Get().m_log;
   int result = 0;

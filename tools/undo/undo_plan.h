@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "platform/ports.h"
-#include "tools/report/report_host.h"
+#include "tools/common/report_host.h"
 
 namespace brevark::tools {
 
@@ -68,6 +68,6 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 // became of it in out: 0 done, 1 something was left (someone else changed it since) or a step
 // failed.
 [[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
-                               app::MainWindow& window, std::ostream& out);
+                               common::MainWindow& window, std::ostream& out);
 
 }  // namespace brevark::tools

@@ -84,24 +84,25 @@ std::u16string MainDialog::Caption() const { return windowTitle().toStdU16String
 
 void MainDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
 
-app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
-                                           std::optional<std::u16string_view> caption,
-                                           app::MessageButtons buttons, app::MessageIcon icon) {
+common::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
+                                              std::optional<std::u16string_view> caption,
+                                              common::MessageButtons buttons,
+                                              common::MessageIcon icon) {
   QMessageBox box(this);
   box.setWindowTitle(caption ? ToQString(*caption) : QApplication::applicationName());
   box.setText(ToQString(text));
   qCInfo(kWindowTrace).noquote() << "message:" << box.text();
-  box.setIcon(icon == app::MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon);
-  if (buttons == app::MessageButtons::kYesNo) {
+  box.setIcon(icon == common::MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  if (buttons == common::MessageButtons::kYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
   const int answer = box.exec();
-  if (answer == QMessageBox::Yes) return app::MessageAnswer::kYes;
-  if (answer == QMessageBox::No) return app::MessageAnswer::kNo;
-  return app::MessageAnswer::kOk;
+  if (answer == QMessageBox::Yes) return common::MessageAnswer::kYes;
+  if (answer == QMessageBox::No) return common::MessageAnswer::kNo;
+  return common::MessageAnswer::kOk;
 }
 
 void MainDialog::SetStatusText(std::u16string_view text) {
@@ -142,9 +143,9 @@ void MainDialog::FitProductColumns() {
 
 void MainDialog::EnableCloseButton(bool enabled) { close_->setEnabled(enabled); }
 
-std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
-                                                                  std::u16string_view user,
-                                                                  std::u16string_view password) {
+std::optional<common::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
+                                                                     std::u16string_view user,
+                                                                     std::u16string_view password) {
   UserInputDialog dialog(this, ToQString(product), ToQString(user), ToQString(password));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return Credentials{dialog.user().toStdU16String(), dialog.password().toStdU16String()};

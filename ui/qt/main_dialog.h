@@ -7,7 +7,7 @@
 #include <QEvent>
 
 #include "core/app/brevark_dlg.h"
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "ui/qt/dialog_units.h"
 
 class QLabel;
@@ -16,7 +16,7 @@ class QTreeWidget;
 
 namespace brevark::ui {
 
-class MainDialog final : public QDialog, public app::MainWindow {
+class MainDialog final : public QDialog, public common::MainWindow {
  public:
   // The run message (WM_APP + 100).
   static constexpr QEvent::Type kRunCountermeasureEvent =
@@ -29,12 +29,13 @@ class MainDialog final : public QDialog, public app::MainWindow {
 
   [[nodiscard]] const DialogBaseUnits& base_units() const { return units_; }
 
-  // app::MainWindow
+  // common::MainWindow
   [[nodiscard]] std::u16string Caption() const override;
   void SetCaption(std::u16string_view caption) override;
-  app::MessageAnswer ShowMessage(std::u16string_view text,
-                                 std::optional<std::u16string_view> caption,
-                                 app::MessageButtons buttons, app::MessageIcon icon) override;
+  common::MessageAnswer ShowMessage(std::u16string_view text,
+                                    std::optional<std::u16string_view> caption,
+                                    common::MessageButtons buttons,
+                                    common::MessageIcon icon) override;
   void SetStatusText(std::u16string_view text) override;
   void SetupProductList() override;
   void InsertProductRow(int row, std::u16string_view name) override;

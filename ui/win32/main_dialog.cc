@@ -8,7 +8,7 @@
 #include "platform/win32/win32_shell.h"
 #include "text/wide_nls.h"
 #include "ui/win32/resource_ids.h"
-#include "ui/win32/sign_in_dialog.h"
+#include "ui/win32/user_input_dialog.h"
 #include "ui/win32/window_text.h"
 
 namespace brevark::ui::win32 {
@@ -118,17 +118,18 @@ void MainDialog::SetCaption(std::u16string_view caption) {
   ::SetWindowTextW(window_, Wide(caption).c_str());
 }
 
-app::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
-                                           std::optional<std::u16string_view> caption,
-                                           app::MessageButtons buttons, app::MessageIcon icon) {
+common::MessageAnswer MainDialog::ShowMessage(std::u16string_view text,
+                                              std::optional<std::u16string_view> caption,
+                                              common::MessageButtons buttons,
+                                              common::MessageIcon icon) {
   Trace(u"message", text);
-  UINT type = buttons == app::MessageButtons::kYesNo ? MB_YESNO : MB_OK;
-  if (icon == app::MessageIcon::kWarning) type |= MB_ICONWARNING;
+  UINT type = buttons == common::MessageButtons::kYesNo ? MB_YESNO : MB_OK;
+  if (icon == common::MessageIcon::kWarning) type |= MB_ICONWARNING;
   const std::wstring title = caption ? Wide(*caption) : ApplicationTitle();
   const int answer = ::MessageBoxW(window_, Wide(text).c_str(), title.c_str(), type);
-  if (answer == IDYES) return app::MessageAnswer::kYes;
-  if (answer == IDNO) return app::MessageAnswer::kNo;
-  return app::MessageAnswer::kOk;
+  if (answer == IDYES) return common::MessageAnswer::kYes;
+  if (answer == IDNO) return common::MessageAnswer::kNo;
+  return common::MessageAnswer::kOk;
 }
 
 void MainDialog::SetStatusText(std::u16string_view text) {
@@ -181,10 +182,10 @@ void MainDialog::EnableCloseButton(bool enabled) {
                    MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-std::optional<app::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
-                                                                  std::u16string_view user,
-                                                                  std::u16string_view password) {
-  return SignInDialog(instance_, window_, icon_).Ask(product, user, password);
+std::optional<common::MainWindow::Credentials> MainDialog::AskSignIn(std::u16string_view product,
+                                                                     std::u16string_view user,
+                                                                     std::u16string_view password) {
+  return UserInputDialog(instance_, window_, icon_).Ask(product, user, password);
 }
 
 void MainDialog::PostRunCountermeasure() { ::PostMessageW(window_, kRunCountermeasure, 0, 0); }

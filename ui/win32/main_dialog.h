@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include "core/app/brevark_dlg.h"
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::ui::win32 {
 
-class MainDialog final : public app::MainWindow {
+class MainDialog final : public common::MainWindow {
  public:
   // The run message (WM_APP + 100), posted to the window itself with both parameters 0.
   static constexpr UINT kRunCountermeasure = WM_APP + 100;
@@ -23,12 +23,13 @@ class MainDialog final : public app::MainWindow {
   // Runs the dialog modally until it is closed.
   void Run();
 
-  // app::MainWindow
+  // common::MainWindow
   [[nodiscard]] std::u16string Caption() const override;
   void SetCaption(std::u16string_view caption) override;
-  app::MessageAnswer ShowMessage(std::u16string_view text,
-                                 std::optional<std::u16string_view> caption,
-                                 app::MessageButtons buttons, app::MessageIcon icon) override;
+  common::MessageAnswer ShowMessage(std::u16string_view text,
+                                    std::optional<std::u16string_view> caption,
+                                    common::MessageButtons buttons,
+                                    common::MessageIcon icon) override;
   void SetStatusText(std::u16string_view text) override;
   void SetupProductList() override;
   void InsertProductRow(int row, std::u16string_view name) override;

@@ -9,7 +9,7 @@
 
 #include "platform/shell.h"
 
-namespace brevark::app {
+namespace brevark::common {
 
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kNone, kWarning };
@@ -71,4 +71,4 @@ class MainWindow {
   virtual void RunAside(const std::function<void()>& work) = 0;
 };
 
-}  // namespace brevark::app
+}  // namespace brevark::common

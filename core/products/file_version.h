@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "platform/ports.h"
 
-namespace brevark::app {
+namespace brevark::products {
 
 struct FileVersionNumbers {
   int major = 0;
@@ -24,6 +24,6 @@ struct FileVersionNumbers {
 
 // Appends " (Ver.a.b.c.d)" with the program file's version to the window's caption; a
 // program without a readable version, or of major version 0, leaves the caption.
-void AppendVersionToTitle(platform::Ports& ports, MainWindow& window);
+void AppendVersionToTitle(platform::Ports& ports, common::MainWindow& window);
 
-}  // namespace brevark::app
+}  // namespace brevark::products

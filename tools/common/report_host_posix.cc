@@ -4,7 +4,7 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/windows_path.h"
 #include "text/codepage.h"
-#include "tools/report/report_host.h"
+#include "tools/common/report_host.h"
 
 namespace brevark::tools {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/products/registry_values.h"
+#include "core/common/registry_values.h"
 
 #include <algorithm>
 #include <array>
 
-namespace brevark::products {
+namespace brevark::common {
 
 std::optional<std::u16string> ReadText(platform::Registry& registry, platform::RegistryKey key,
                                        std::u16string_view name, std::uint32_t size_bytes) {
@@ -24,4 +24,4 @@ std::optional<std::uint32_t> ReadNumber(platform::Registry& registry, platform::
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-}  // namespace brevark::products
+}  // namespace brevark::common

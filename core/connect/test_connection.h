@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "core/products/product.h"
 #include "core/settings/connect_setting.h"
 #include "platform/ports.h"
@@ -50,7 +50,7 @@ void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles);
 // 1 when the product's database accepted a connection through the driver kind, else 0;
 // logs the test, and on failure shows the message when asked to. The connection attempt
 // runs aside from the window (MainWindow::RunAside), which goes on answering meanwhile.
-[[nodiscard]] int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
+[[nodiscard]] int TestConnection(int kind, common::MainWindow& dialog, std::u16string_view user,
                                  std::u16string_view password, bool show_message,
                                  products::tagProductsEx product);
 

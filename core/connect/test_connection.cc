@@ -1,12 +1,12 @@
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 
 #include "core/app/brevark_app.h"
-#include "core/app/library_level.h"
-#include "core/app/messages.h"
+#include "core/common/messages.h"
 #include "core/connect/connection_string.h"
 #include "core/connect/sign_in.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/target_setting.h"
 #include "text/format.h"
 #include "text/number.h"
@@ -96,8 +96,8 @@ PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view pas
                      const products::tagProductsEx& product) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
   PlannedTest plan;
-  const app::Level level = app::GetConnectSettingSupport(product);
-  if (level >= app::Level::SUPPORT_3_0_40) {
+  const products::Level level = products::GetConnectSettingSupport(product);
+  if (level >= products::Level::SUPPORT_3_0_40) {
     (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
                                        plan.setting);
   } else {
@@ -112,12 +112,12 @@ PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view pas
     plan.user = user;
     plan.password = password;
   }
-  plan.allow_pipe_name = level != app::Level::SUPPORT_3_0_40;
-  plan.default_mode = level == app::Level::SUPPORT_4_0_5 ? 2 : 1;
+  plan.allow_pipe_name = level != products::Level::SUPPORT_3_0_40;
+  plan.default_mode = level == products::Level::SUPPORT_4_0_5 ? 2 : 1;
   return plan;
 }
 
-int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
+int TestConnection(int kind, common::MainWindow& dialog, std::u16string_view user,
                    std::u16string_view password, bool show_message,
                    products::tagProductsEx product) {
   app::CBrevarkApp& app = app::CBrevarkApp::Get();
@@ -146,8 +146,9 @@ int TestConnection(int kind, app::MainWindow& dialog, std::u16string_view user,
   if (result < 0) {
     app.m_log.WriteLine(text::Format(u"\t接続テスト 失敗[%d][%s]", {result, error_text}));
     if (show_message) {
-      app::ShowMessage(dialog, text::Format(u"ユーザー名、またはパスワードが間違っています。\n\n%s",
-                                            {error_text}));
+      common::ShowMessage(
+          dialog,
+          text::Format(u"ユーザー名、またはパスワードが間違っています。\n\n%s", {error_text}));
     }
   } else {
     app.m_log.WriteLine(u"\t接続テスト 成功");

@@ -4,7 +4,7 @@
 #include "platform/win32/win32_platform.h"
 #include "text/codepage.h"
 #include "text/wide_nls.h"
-#include "tools/report/report_host.h"
+#include "tools/common/report_host.h"
 
 namespace brevark::tools {
 namespace {

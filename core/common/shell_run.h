@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 #include "platform/shell.h"
 
-namespace brevark::odbcenv {
+namespace brevark::common {
 
 // 1 when the shell started the request and, with wait, the process has ended; 0 when the
 // shell refused it or there was nothing to wait for. The exit code is never read.
-[[nodiscard]] int ShellRun(platform::Shell& shell, app::MainWindow& window,
+[[nodiscard]] int ShellRun(platform::Shell& shell, common::MainWindow& window,
                            std::u16string_view verb, std::u16string_view file,
                            std::optional<std::u16string_view> parameters, bool wait);
 
@@ -27,4 +27,4 @@ namespace brevark::odbcenv {
 // fit the runtime's buffers (3 characters of drive, 256 of folder).
 [[nodiscard]] std::u16string WorkingFolderOf(std::u16string_view file);
 
-}  // namespace brevark::odbcenv
+}  // namespace brevark::common

@@ -1,8 +1,8 @@
-#include "core/log/folders.h"
+#include "core/common/folders.h"
 
 #include "text/format.h"
 
-namespace brevark::log {
+namespace brevark::common {
 std::u16string_view WithoutTrailingBackslashes(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;
@@ -72,4 +72,4 @@ int GrantEveryoneAccess(platform::FileSystem& files, std::optional<std::u16strin
   return result.code;
 }
 
-}  // namespace brevark::log
+}  // namespace brevark::common

@@ -1,8 +1,8 @@
-#include "core/app/file_version.h"
+#include "core/products/file_version.h"
 
 #include "text/format.h"
 
-namespace brevark::app {
+namespace brevark::products {
 
 int GetFileVersionNumbers(platform::VersionResources& versions,
                           std::optional<std::u16string_view> path, FileVersionNumbers* out) {
@@ -20,7 +20,7 @@ int GetFileVersionNumbers(platform::VersionResources& versions,
   return 0;
 }
 
-void AppendVersionToTitle(platform::Ports& ports, MainWindow& window) {
+void AppendVersionToTitle(platform::Ports& ports, common::MainWindow& window) {
   const std::u16string path = ports.system.ProgramPath().substr(0, 260);
   if (path.empty()) return;
   FileVersionNumbers version;
@@ -30,4 +30,4 @@ void AppendVersionToTitle(platform::Ports& ports, MainWindow& window) {
                                  {version.major, version.minor, version.build, version.revision}));
 }
 
-}  // namespace brevark::app
+}  // namespace brevark::products

@@ -1,10 +1,10 @@
-#include "core/app/library_level.h"
+#include "core/products/library_level.h"
 
 #include "core/app/brevark_app.h"
 #include "core/products/fixed_text.h"
 #include "text/format.h"
 
-namespace brevark::app {
+namespace brevark::products {
 
 int GetLibraryPath(const products::tagProductsEx& product, std::u16string& out) {
   const std::u16string_view exe = products::FieldText(product.szExePath);
@@ -25,7 +25,7 @@ int CompareFileVersions(const FileVersionNumbers& reference, const FileVersionNu
 }
 
 Level GetConnectSettingSupport(const products::tagProductsEx& product) {
-  CBrevarkApp& app = CBrevarkApp::Get();
+  app::CBrevarkApp& app = app::CBrevarkApp::Get();
   std::u16string path;
   if (GetLibraryPath(product, path) != 0) return Level::SUPPORT_UNKNOWN;
   if (const auto cached = app.library_levels.find(path); cached != app.library_levels.end()) {
@@ -46,4 +46,4 @@ Level GetConnectSettingSupport(const products::tagProductsEx& product) {
   return level;
 }
 
-}  // namespace brevark::app
+}  // namespace brevark::products

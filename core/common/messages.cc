@@ -1,6 +1,6 @@
-#include "core/app/messages.h"
+#include "core/common/messages.h"
 
-namespace brevark::app {
+namespace brevark::common {
 
 void ShowMessage(MainWindow& window, std::u16string_view text) {
   window.ShowMessage(text, kCaption, MessageButtons::kOk, MessageIcon::kNone);
@@ -15,4 +15,4 @@ void ShowApplicationWarning(MainWindow& window, std::u16string_view text) {
   window.ShowMessage(text, std::nullopt, MessageButtons::kOk, MessageIcon::kWarning);
 }
 
-}  // namespace brevark::app
+}  // namespace brevark::common

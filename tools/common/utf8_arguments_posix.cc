@@ -1,4 +1,4 @@
-#include "tools/report/utf8_arguments.h"
+#include "tools/common/utf8_arguments.h"
 
 namespace brevark::tools {
 

@@ -9,7 +9,7 @@
 #include "core/products/product.h"
 #include "platform/ports.h"
 
-namespace brevark::log {
+namespace brevark::app {
 
 using ReportLines = std::vector<std::u16string>;
 
@@ -25,4 +25,4 @@ using ReportLines = std::vector<std::u16string>;
 // The five sections in the order a start writes them.
 [[nodiscard]] ReportLines EnvironmentReport(platform::Ports& ports);
 
-}  // namespace brevark::log
+}  // namespace brevark::app

@@ -1,6 +1,6 @@
-#include "core/odbcenv/shell_run.h"
+#include "core/common/shell_run.h"
 
-namespace brevark::odbcenv {
+namespace brevark::common {
 
 std::optional<std::u16string> DriveAndFolder(std::u16string_view path, std::size_t max_folder) {
   std::u16string_view drive;
@@ -19,7 +19,7 @@ std::u16string WorkingFolderOf(std::u16string_view file) {
   return DriveAndFolder(file, 256).value_or(u"");
 }
 
-int ShellRun(platform::Shell& shell, app::MainWindow& window, std::u16string_view verb,
+int ShellRun(platform::Shell& shell, common::MainWindow& window, std::u16string_view verb,
              std::u16string_view file, std::optional<std::u16string_view> parameters, bool wait) {
   platform::ShellResult result =
       shell.Execute(verb, file, parameters.value_or(u""), WorkingFolderOf(file));
@@ -29,4 +29,4 @@ int ShellRun(platform::Shell& shell, app::MainWindow& window, std::u16string_vie
   return window.WaitForEnd(*result.process) ? 1 : 0;
 }
 
-}  // namespace brevark::odbcenv
+}  // namespace brevark::common

@@ -1,15 +1,15 @@
-#include "core/log/environment_report.h"
+#include "core/app/environment_report.h"
 
 #include "core/app/brevark_app.h"
-#include "core/app/library_level.h"
-#include "core/connect/connection_test.h"
+#include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
+#include "core/products/library_level.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/target_setting.h"
 #include "text/format.h"
 
-namespace brevark::log {
+namespace brevark::app {
 
 using S = settings::CSQLConnectSetting;
 
@@ -26,9 +26,9 @@ std::u16string ProductLine(const products::tagProductsEx& product) {
                                                        products::FieldText(product.szVersion)});
   line += connect::UsesCorvelSignIn(product) ? u"\tCorvel認証\t" : u"\tWindows認証\t";
   line += text::Format(u"%s\t", {products::FieldText(product.szSqlServer)});
-  const app::Level level = app::GetConnectSettingSupport(product);
+  const products::Level level = products::GetConnectSettingSupport(product);
   S::tagODBCDriver kind = S::ODBCDRIVER_DEFAULT;
-  if (level >= app::Level::SUPPORT_3_0_40) {
+  if (level >= products::Level::SUPPORT_3_0_40) {
     S setting;
     (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
                                        setting);
@@ -36,7 +36,7 @@ std::u16string ProductLine(const products::tagProductsEx& product) {
   }
   if (kind == S::ODBCDRIVER_DEFAULT) {
     const S::tagODBCDriver fallback =
-        odbcenv::GetDefaultDriverKind(app.ports(), level == app::Level::SUPPORT_4_0_5 ? 2 : 1);
+        odbcenv::GetDefaultDriverKind(app.ports(), level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
     line += text::Format(u"%s[デフォルト]", {settings::DriverName(fallback).value_or(u"")});
   } else if (kind != S::ODBCDRIVER_UNKNOWN) {
     line += settings::DriverName(kind).value_or(u"");
@@ -90,4 +90,4 @@ ReportLines EnvironmentReport(platform::Ports& ports) {
   return lines;
 }
 
-}  // namespace brevark::log
+}  // namespace brevark::app

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/app/file_version.h"
+#include "core/products/file_version.h"
 #include "core/products/product.h"
 #include "platform/ports.h"
 
-namespace brevark::app {
+namespace brevark::products {
 
 using Level = products::CProduct::CONNECTSETTING_SUPPORT;
 
@@ -23,4 +23,4 @@ int GetLibraryPath(const products::tagProductsEx& product, std::u16string& out);
 // whose version cannot be read is SUPPORT_UNKNOWN and is read again next time.
 [[nodiscard]] Level GetConnectSettingSupport(const products::tagProductsEx& product);
 
-}  // namespace brevark::app
+}  // namespace brevark::products

@@ -9,7 +9,7 @@
 
 #include "platform/registry.h"
 
-namespace brevark::products {
+namespace brevark::common {
 
 // A text value read into a zeroed buffer of 260 units, allowing the value size_bytes of it:
 // the text up to its terminator.
@@ -23,4 +23,4 @@ namespace brevark::products {
                                                       platform::RegistryKey key,
                                                       std::u16string_view name);
 
-}  // namespace brevark::products
+}  // namespace brevark::common

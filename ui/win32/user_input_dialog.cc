@@ -1,4 +1,4 @@
-#include "ui/win32/sign_in_dialog.h"
+#include "ui/win32/user_input_dialog.h"
 
 #include "core/connect/sign_in.h"
 #include "text/wide_nls.h"
@@ -15,9 +15,9 @@ constexpr std::size_t kFieldLimit = 20;
 
 }  // namespace
 
-std::optional<app::MainWindow::Credentials> SignInDialog::Ask(std::u16string_view product,
-                                                              std::u16string_view user,
-                                                              std::u16string_view password) {
+std::optional<common::MainWindow::Credentials> UserInputDialog::Ask(std::u16string_view product,
+                                                                    std::u16string_view user,
+                                                                    std::u16string_view password) {
   product_ = product;
   values_ = {std::u16string(user.substr(0, kFieldLimit)),
              std::u16string(password.substr(0, kFieldLimit))};
@@ -27,18 +27,18 @@ std::optional<app::MainWindow::Credentials> SignInDialog::Ask(std::u16string_vie
     Wipe(values_.password);
     return std::nullopt;
   }
-  app::MainWindow::Credentials confirmed = values_;
+  common::MainWindow::Credentials confirmed = values_;
   Wipe(values_.password);
   return confirmed;
 }
 
-INT_PTR CALLBACK SignInDialog::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+INT_PTR CALLBACK UserInputDialog::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_INITDIALOG) ::SetWindowLongPtrW(window, DWLP_USER, l);
-  auto* self = reinterpret_cast<SignInDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
+  auto* self = reinterpret_cast<UserInputDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
   return self == nullptr ? FALSE : self->Handle(window, message, w);
 }
 
-INT_PTR SignInDialog::Handle(HWND window, UINT message, WPARAM w) {
+INT_PTR UserInputDialog::Handle(HWND window, UINT message, WPARAM w) {
   switch (message) {
     case WM_INITDIALOG: {
       ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace brevark::log {
+namespace brevark::common {
 
 // The path without the backslashes at its end.
 [[nodiscard]] std::u16string_view WithoutTrailingBackslashes(std::u16string_view path);
@@ -32,4 +32,4 @@ namespace brevark::log {
                                       std::optional<std::u16string_view> path,
                                       std::uint32_t* last_error);
 
-}  // namespace brevark::log
+}  // namespace brevark::common

@@ -3,19 +3,19 @@
 
 #include <windows.h>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
 namespace brevark::ui::win32 {
 
-class SignInDialog {
+class UserInputDialog {
  public:
-  SignInDialog(HINSTANCE instance, HWND owner, HICON icon)
+  UserInputDialog(HINSTANCE instance, HWND owner, HICON icon)
       : instance_(instance), owner_(owner), icon_(icon) {}
 
   // The user name and password confirmed with OK, or nothing when the dialog was cancelled.
-  [[nodiscard]] std::optional<app::MainWindow::Credentials> Ask(std::u16string_view product,
-                                                                std::u16string_view user,
-                                                                std::u16string_view password);
+  [[nodiscard]] std::optional<common::MainWindow::Credentials> Ask(std::u16string_view product,
+                                                                   std::u16string_view user,
+                                                                   std::u16string_view password);
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -25,7 +25,7 @@ class SignInDialog {
   HWND owner_;
   HICON icon_;
   std::u16string product_;
-  app::MainWindow::Credentials values_;
+  common::MainWindow::Credentials values_;
 };
 
 }  // namespace brevark::ui::win32

@@ -4,7 +4,7 @@
 
 #include "text/codepage.h"
 #include "text/wide_nls.h"
-#include "tools/report/utf8_arguments.h"
+#include "tools/common/utf8_arguments.h"
 
 namespace brevark::tools {
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "core/app/main_window.h"
+#include "core/common/main_window.h"
 
-namespace brevark::app {
+namespace brevark::common {
 
 inline constexpr std::u16string_view kCaption = u"Brevark";
 
@@ -21,4 +21,4 @@ void ShowMessage(MainWindow& window, std::u16string_view text);
 // The application's own title as caption, an OK button and the warning icon.
 void ShowApplicationWarning(MainWindow& window, std::u16string_view text);
 
-}  // namespace brevark::app
+}  // namespace brevark::common
