@@ -113,7 +113,7 @@ void SettingsSave(benchmark::State& state) {
   bool flip = false;
   for (auto _ : state) {
     (void)last.SetDriver((flip = !flip) ? u"ODBC Driver 17 for SQL Server" : u"SQL Server");
-    benchmark::DoNotOptimize(settings::SaveConnectSetting(machine.ports, last));
+    benchmark::DoNotOptimize(settings::SaveConnectSetting(machine.app.run(), last));
   }
 }
 BENCHMARK(SettingsSave)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -126,7 +126,8 @@ void SettingsLoad(benchmark::State& state) {
     platform::posix::PosixPlatform fresh(platform::posix::Machine(machine.root), {});
     platform::Ports ports = fresh.ports();
     std::vector<settings::CSQLConnectSetting> loaded;
-    benchmark::DoNotOptimize(settings::LoadConnectSettings(ports, loaded));
+    benchmark::DoNotOptimize(
+        settings::LoadConnectSettings(ports, machine.app.run().local_server_names(), loaded));
   }
 }
 BENCHMARK(SettingsLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -66,26 +66,26 @@ bool IsFixedByVersion(const products::tagProductsEx& product) {
   return false;
 }
 
-S::tagODBCDriver GetEffectiveDriver(const products::tagProductsEx& product) {
-  CBrevarkApp& app = CBrevarkApp::Get();
-  const products::Level level = products::GetConnectSettingSupport(product);
+S::tagODBCDriver GetEffectiveDriver(settings::RunContext& run,
+                                    const products::tagProductsEx& product) {
+  const products::Level level =
+      products::GetConnectSettingSupport(run.ports.versions, run.library_levels, product);
   if (level >= products::Level::SUPPORT_3_0_40) {
     S setting;
-    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), run.settings,
                                        setting);
     const S::tagODBCDriver kind = odbcenv::DriverKindOf(setting);
     if (kind != S::ODBCDRIVER_DEFAULT) return kind;
   }
-  return odbcenv::GetDefaultDriverKind(app.ports(),
-                                       level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
+  return odbcenv::GetDefaultDriverKind(run.ports, level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
 }
 
-bool IsAffected(const products::tagProductsEx& product) {
-  return !IsFixedByVersion(product) && GetEffectiveDriver(product) == S::ODBCDRIVER_SQLSERVER;
+bool IsAffected(settings::RunContext& run, const products::tagProductsEx& product) {
+  return !IsFixedByVersion(product) && GetEffectiveDriver(run, product) == S::ODBCDRIVER_SQLSERVER;
 }
 
-int FillProductList(common::MainWindow& window) {
-  const auto& products = CBrevarkApp::Get().m_products;
+int FillProductList(CBrevarkApp& app, common::MainWindow& window) {
+  const auto& products = app.m_products;
   window.SetupProductList();
   int any = 0;
   for (std::size_t i = 0; i < products.size(); ++i) {
@@ -93,7 +93,7 @@ int FillProductList(common::MainWindow& window) {
     window.InsertProductRow(row, products::FieldText(products[i].szDisplayName));
     if (IsFixedByVersion(products[i])) {
       window.SetProductRowText(row, kDone);
-    } else if (GetEffectiveDriver(products[i]) == S::ODBCDRIVER_SQLSERVER) {
+    } else if (GetEffectiveDriver(app.run(), products[i]) == S::ODBCDRIVER_SQLSERVER) {
       any = 1;
     } else {
       window.SetProductRowText(row, kDone);
@@ -103,10 +103,10 @@ int FillProductList(common::MainWindow& window) {
   return any;
 }
 
-void RefreshProductList(common::MainWindow& window) {
-  const auto& products = CBrevarkApp::Get().m_products;
+void RefreshProductList(CBrevarkApp& app, common::MainWindow& window) {
+  const auto& products = app.m_products;
   for (std::size_t i = 0; i < products.size(); ++i) {
-    if (!IsAffected(products[i])) window.SetProductRowText(static_cast<int>(i), kDone);
+    if (!IsAffected(app.run(), products[i])) window.SetProductRowText(static_cast<int>(i), kDone);
   }
 }
 

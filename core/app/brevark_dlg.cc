@@ -9,8 +9,8 @@ bool CBrevarkDlg::OnInitDialog() {
   // its icons from its construction.
   products::AppendVersionToTitle(app_.ports(), window_);
   if (!app_.m_log.Prepare(window_)) return false;
-  if (steps_.InitProducts(window_) == 0) return false;
-  steps_.WriteEnvironmentReport();
+  if (steps_.InitProducts(app_, window_) == 0) return false;
+  steps_.WriteEnvironmentReport(app_);
   return true;
 }
 

@@ -24,6 +24,7 @@ class CBrevarkDlg {
   void OnRunCountermeasure();
 
   [[nodiscard]] common::MainWindow& window() { return window_; }
+  [[nodiscard]] CBrevarkApp& app() { return app_; }
 
   // "ログを開く".
   void OnBnClickedOpenLog();

@@ -43,23 +43,24 @@ const Candidates& CandidatesFor(products::Level level) {
 }
 
 void OnRunCountermeasure(CBrevarkDlg& dialog) {
+  CBrevarkApp& app = dialog.app();
   common::MainWindow& window = dialog.window();
-  if (FillProductList(window) == 0) {
+  if (FillProductList(app, window) == 0) {
     common::ShowMessage(window, u"2022年11月 Windows Update の影響はありません。");
     window.SetStatusText(kAllDone);
     return;
   }
   if (!common::AskYesNo(window, u"2022年11月 Windows Update への対策が必要です。\n実行しますか。"))
     return;
-  if (!CBrevarkApp::Get().TakeRunLock()) {
+  if (!app.TakeRunLock()) {
     common::ShowMessage(window, common::kAnotherRunIsWorking);
     return;
   }
-  RefreshProductList(window);  // as the PC is now that the lock is held
+  RefreshProductList(app, window);  // as the PC is now that the lock is held
   window.EnableCloseButton(false);
   RunCountermeasure(dialog);
-  for (const products::CProduct& product : CBrevarkApp::Get().m_products) {
-    if (!IsAffected(product)) continue;
+  for (const products::CProduct& product : app.m_products) {
+    if (!IsAffected(app.run(), product)) continue;
     common::ShowMessage(
         window,
         dialog.m_bLoginCancelled != 0
@@ -75,7 +76,7 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
 }
 
 void RunCountermeasure(CBrevarkDlg& dialog) {
-  CBrevarkApp& app = CBrevarkApp::Get();
+  CBrevarkApp& app = dialog.app();
   std::u16string user;
   if (!app.ports().system.UserName(260, &user)) user = u"sa";
   connect::RunCredentials credentials(std::move(user));
@@ -83,9 +84,10 @@ void RunCountermeasure(CBrevarkDlg& dialog) {
     for (std::size_t i = 0; i < app.m_products.size(); ++i) {
       const products::CProduct product = app.m_products[i];
       // Made afresh before each product: an earlier treatment may have cured this one.
-      const products::Level level = products::GetConnectSettingSupport(product);
+      const products::Level level = products::GetConnectSettingSupport(
+          app.ports().versions, app.run().library_levels, product);
       if (!InPass(level, pass) || IsFixedByVersion(product) ||
-          GetEffectiveDriver(product) != S::ODBCDRIVER_SQLSERVER) {
+          GetEffectiveDriver(app.run(), product) != S::ODBCDRIVER_SQLSERVER) {
         continue;
       }
       if (TreatProduct(credentials, dialog, static_cast<int>(i), CandidatesFor(level), product) ==
@@ -98,12 +100,14 @@ void RunCountermeasure(CBrevarkDlg& dialog) {
 
 int TreatProduct(connect::RunCredentials& credentials, CBrevarkDlg& dialog, int row,
                  const Candidates& candidates, products::tagProductsEx product) {
-  CBrevarkApp& app = CBrevarkApp::Get();
+  CBrevarkApp& app = dialog.app();
   common::MainWindow& window = dialog.window();
   app.m_log.WriteLine(text::Format(u"開始[%s]", {products::FieldText(product.szDisplayName)}));
   window.SetProductRowText(row, u"実行中です。");
   window.PumpMessages();
-  if (connect::UsesCorvelSignIn(product) && connect::SignIn(credentials, dialog, product) == 0) {
+  if (connect::UsesCorvelSignIn(app.ports(), product) &&
+      connect::SignIn(app.run(), credentials, window, product) == 0) {
+    dialog.m_bLoginCancelled = 1;
     window.SetProductRowText(row, u"ログインをキャンセルしました。");
     return 0;
   }
@@ -114,10 +118,10 @@ int TreatProduct(connect::RunCredentials& credentials, CBrevarkDlg& dialog, int 
   }
   for (S::tagODBCDriver kind : candidates) {
     if (odbcenv::IsDriverInstalled(app.ports().odbc, kind)) continue;
-    if (odbcenv::InstallDriverPackage(kind, row, window) == 0) continue;
-    RefreshProductList(window);
+    if (odbcenv::InstallDriverPackage(app.run(), kind, row, window) == 0) continue;
+    RefreshProductList(app, window);
     window.PumpMessages();
-    if (!IsAffected(product)) return 1;
+    if (!IsAffected(app.run(), product)) return 1;
     const int result = SwitchDriver(kind, dialog, row, credentials, product);
     if (result != 0) return result == 1 ? 1 : 0;
   }
@@ -126,34 +130,35 @@ int TreatProduct(connect::RunCredentials& credentials, CBrevarkDlg& dialog, int 
 
 int SwitchDriver(S::tagODBCDriver kind, CBrevarkDlg& dialog, int row,
                  connect::RunCredentials& credentials, const products::tagProductsEx& product) {
-  CBrevarkApp& app = CBrevarkApp::Get();
+  CBrevarkApp& app = dialog.app();
   common::MainWindow& window = dialog.window();
   const std::u16string name(settings::DriverName(kind).value_or(u""));
   app.m_log.WriteLine(text::Format(u"\tドライバー設定開始[%s]", {name}));
   window.SetProductRowText(row, text::Format(u"ドライバー設定中[%s]", {name}));
   window.PumpMessages();
-  if (connect::TestConnection(kind, window, credentials.user, credentials.password, false,
-                              product) == 0) {
+  if (connect::TestConnection(app.run(), kind, window, credentials.user, credentials.password,
+                              false, product) == 0) {
     window.SetProductRowText(row, text::Format(u"接続できませんでした。[%s]", {name}));
     window.PumpMessages();
     return 0;
   }
-  if (products::GetConnectSettingSupport(product) >= products::Level::SUPPORT_3_0_40) {
-    const int result = settings::ApplyDriverToProduct(kind, product);
+  if (products::GetConnectSettingSupport(app.ports().versions, app.run().library_levels, product) >=
+      products::Level::SUPPORT_3_0_40) {
+    const int result = settings::ApplyDriverToProduct(app.run(), kind, product);
     if (result != 0) {
       window.SetProductRowText(row, text::Format(u"接続設定を保存できませんでした。[%d][%d][%s]",
                                                  {result, platform::LastError(), name}));
       return -1;
     }
   } else {
-    const int result = odbcenv::RepairSnacVersion(kind, window);
+    const int result = odbcenv::RepairSnacVersion(app.run(), kind, window);
     if (result != 0) {
       window.SetProductRowText(
           row, text::Format(u"接続設定を保存できませんでした。[%d][%s]", {result, name}));
       return -1;
     }
   }
-  RefreshProductList(window);
+  RefreshProductList(app, window);
   window.PumpMessages();
   return 1;
 }

@@ -15,13 +15,13 @@ int DiscoverProducts(CBrevarkApp& app, std::uint32_t* last_error) {
   products::RemoveDuplicateProducts(found);
   app.m_products.clear();
   for (const products::tagProductsEx& record : found) app.m_products.emplace_back(record);
-  (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
+  (void)settings::LoadConnectSettings(app.ports(), app.run().local_server_names(), app.m_settings);
   return 1;
 }
 
-int BrevarkSteps::InitProducts(common::MainWindow& window) {
+int BrevarkSteps::InitProducts(CBrevarkApp& app, common::MainWindow& window) {
   std::uint32_t last_error = 0;
-  if (DiscoverProducts(CBrevarkApp::Get(), &last_error) == 0) {
+  if (DiscoverProducts(app, &last_error) == 0) {
     common::ShowMessage(
         window, text::Format(u"インストール済み製品取得に失敗しました。[%d]", {last_error}));
     return 0;
@@ -29,8 +29,8 @@ int BrevarkSteps::InitProducts(common::MainWindow& window) {
   return 1;
 }
 
-void BrevarkSteps::WriteEnvironmentReport() {
-  const log::CLogFile& log = CBrevarkApp::Get().m_log;
+void BrevarkSteps::WriteEnvironmentReport(CBrevarkApp& app) {
+  const CRunLog& log = app.m_log;
   log.WriteStartTime();
   log.WriteProducts();
   log.WriteDrivers();

@@ -19,9 +19,9 @@ class DialogSteps {
  public:
   virtual ~DialogSteps() = default;
   // Fills the product list and loads the settings: 1, or 0 after showing why not.
-  [[nodiscard]] virtual int InitProducts(common::MainWindow& window) = 0;
+  [[nodiscard]] virtual int InitProducts(CBrevarkApp& app, common::MainWindow& window) = 0;
   // Writes the report of the machine's state that opens the start's log section.
-  virtual void WriteEnvironmentReport() = 0;
+  virtual void WriteEnvironmentReport(CBrevarkApp& app) = 0;
   // The countermeasure run, started by the run message.
   virtual void RunCountermeasure(CBrevarkDlg& dialog) = 0;
 };
@@ -29,8 +29,8 @@ class DialogSteps {
 // The program's own steps.
 class BrevarkSteps final : public DialogSteps {
  public:
-  int InitProducts(common::MainWindow& window) override;
-  void WriteEnvironmentReport() override;
+  int InitProducts(CBrevarkApp& app, common::MainWindow& window) override;
+  void WriteEnvironmentReport(CBrevarkApp& app) override;
   void RunCountermeasure(CBrevarkDlg& dialog) override;
 };
 

@@ -1,6 +1,5 @@
 #include "core/app/environment_report.h"
 
-#include "core/app/brevark_app.h"
 #include "core/connect/test_connection.h"
 #include "core/odbcenv/driver_inventory.h"
 #include "core/products/fixed_text.h"
@@ -20,23 +19,23 @@ ReportLines StartTimeSection(platform::SystemFacts& system) {
           u""};
 }
 
-std::u16string ProductLine(const products::tagProductsEx& product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+std::u16string ProductLine(settings::RunContext& run, const products::tagProductsEx& product) {
   std::u16string line = text::Format(u"\t%s(Ver.%s)", {products::FieldText(product.szDisplayName),
                                                        products::FieldText(product.szVersion)});
-  line += connect::UsesCorvelSignIn(product) ? u"\tCorvel認証\t" : u"\tWindows認証\t";
+  line += connect::UsesCorvelSignIn(run.ports, product) ? u"\tCorvel認証\t" : u"\tWindows認証\t";
   line += text::Format(u"%s\t", {products::FieldText(product.szSqlServer)});
-  const products::Level level = products::GetConnectSettingSupport(product);
+  const products::Level level =
+      products::GetConnectSettingSupport(run.ports.versions, run.library_levels, product);
   S::tagODBCDriver kind = S::ODBCDRIVER_DEFAULT;
   if (level >= products::Level::SUPPORT_3_0_40) {
     S setting;
-    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), run.settings,
                                        setting);
     kind = odbcenv::DriverKindOf(setting);
   }
   if (kind == S::ODBCDRIVER_DEFAULT) {
     const S::tagODBCDriver fallback =
-        odbcenv::GetDefaultDriverKind(app.ports(), level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
+        odbcenv::GetDefaultDriverKind(run.ports, level == products::Level::SUPPORT_4_0_5 ? 2 : 1);
     line += text::Format(u"%s[デフォルト]", {settings::DriverName(fallback).value_or(u"")});
   } else if (kind != S::ODBCDRIVER_UNKNOWN) {
     line += settings::DriverName(kind).value_or(u"");
@@ -44,10 +43,11 @@ std::u16string ProductLine(const products::tagProductsEx& product) {
   return line;
 }
 
-ReportLines ProductSection() {
+ReportLines ProductSection(settings::RunContext& run,
+                           const std::vector<products::CProduct>& products) {
   ReportLines lines{u"製品："};
-  for (const products::CProduct& product : app::CBrevarkApp::Get().m_products) {
-    lines.push_back(ProductLine(product));
+  for (const products::CProduct& product : products) {
+    lines.push_back(ProductLine(run, product));
   }
   lines.push_back(u"");
   return lines;
@@ -80,10 +80,12 @@ ReportLines SnacVersionSection(platform::Registry& registry) {
           version && !version->empty() ? u"\t" + *version : u"\t(None)", u""};
 }
 
-ReportLines EnvironmentReport(platform::Ports& ports) {
+ReportLines EnvironmentReport(settings::RunContext& run,
+                              const std::vector<products::CProduct>& products) {
+  platform::Ports& ports = run.ports;
   ReportLines lines;
   for (ReportLines section :
-       {StartTimeSection(ports.system), ProductSection(), DriverSection(ports.odbc),
+       {StartTimeSection(ports.system), ProductSection(run, products), DriverSection(ports.odbc),
         ConnectSettingsSection(ports), SnacVersionSection(ports.registry)}) {
     lines.insert(lines.end(), section.begin(), section.end());
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/products/product.h"
+#include "core/settings/run_context.h"
 #include "platform/ports.h"
 
 namespace brevark::app {
@@ -14,15 +15,18 @@ namespace brevark::app {
 using ReportLines = std::vector<std::u16string>;
 
 [[nodiscard]] ReportLines StartTimeSection(platform::SystemFacts& system);
-[[nodiscard]] ReportLines ProductSection();
+[[nodiscard]] ReportLines ProductSection(settings::RunContext& run,
+                                         const std::vector<products::CProduct>& products);
 [[nodiscard]] ReportLines DriverSection(platform::Odbc& odbc);
 [[nodiscard]] ReportLines ConnectSettingsSection(platform::Ports& ports);
 [[nodiscard]] ReportLines SnacVersionSection(platform::Registry& registry);
 
 // One product's line: name and version, sign-in mode, server, driver.
-[[nodiscard]] std::u16string ProductLine(const products::tagProductsEx& product);
+[[nodiscard]] std::u16string ProductLine(settings::RunContext& run,
+                                         const products::tagProductsEx& product);
 
 // The five sections in the order a start writes them.
-[[nodiscard]] ReportLines EnvironmentReport(platform::Ports& ports);
+[[nodiscard]] ReportLines EnvironmentReport(settings::RunContext& run,
+                                            const std::vector<products::CProduct>& products);
 
 }  // namespace brevark::app

@@ -1,6 +1,5 @@
 #include "core/connect/sign_in.h"
 
-#include "core/app/brevark_app.h"
 #include "core/common/messages.h"
 #include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
@@ -27,16 +26,14 @@ std::u16string SignInPrompt(std::u16string_view display_name) {
       {display_name, display_name});
 }
 
-int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagProductsEx product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  common::MainWindow& window = dialog.window();
-  app.m_log.WriteLine(u"\tCorvel認証ログイン");
+int SignIn(settings::RunContext& run, RunCredentials& credentials, common::MainWindow& window,
+           products::tagProductsEx product) {
+  run.log.WriteLine(u"\tCorvel認証ログイン");
   for (;;) {
     auto entered = window.AskSignIn(products::FieldText(product.szDisplayName), credentials.user,
                                     credentials.password);
     if (!entered) {
-      app.m_log.WriteLine(u"\tCorvel認証ログイン キャンセル");
-      dialog.m_bLoginCancelled = 1;
+      run.log.WriteLine(u"\tCorvel認証ログイン キャンセル");
       return 0;
     }
     Wipe(credentials.user);
@@ -49,8 +46,8 @@ int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog, products::tagP
       common::ShowMessage(window, u"ユーザー名、またはパスワードが間違っています。");
       continue;
     }
-    if (TestConnection(settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window, credentials.user,
-                       credentials.password, true, product) == 1) {
+    if (TestConnection(run, settings::CSQLConnectSetting::ODBCDRIVER_SQLSERVER, window,
+                       credentials.user, credentials.password, true, product) == 1) {
       return 1;
     }
   }

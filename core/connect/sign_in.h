@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "core/app/brevark_dlg.h"
+#include "core/common/main_window.h"
 #include "core/products/product.h"
+#include "core/settings/run_context.h"
 
 namespace brevark::connect {
 
@@ -26,9 +27,9 @@ class RunCredentials {
 void Wipe(std::u16string& secret);
 
 // 1 when a test connection with the entered values succeeded (they are then the run's),
-// 0 when the user cancelled (the dialog's m_bLoginCancelled is then 1).
-[[nodiscard]] int SignIn(RunCredentials& credentials, app::CBrevarkDlg& dialog,
-                         products::tagProductsEx product);
+// 0 when the user cancelled (the caller's dialog then sets m_bLoginCancelled).
+[[nodiscard]] int SignIn(settings::RunContext& run, RunCredentials& credentials,
+                         common::MainWindow& window, products::tagProductsEx product);
 
 // "接続テストのために、『 %s 』へのログインを行います。\n『 %s 』
 // のユーザー名とパスワードを入力してください。"

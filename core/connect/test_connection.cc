@@ -1,6 +1,5 @@
 #include "core/connect/test_connection.h"
 
-#include "core/app/brevark_app.h"
 #include "core/common/messages.h"
 #include "core/connect/connection_string.h"
 #include "core/connect/sign_in.h"
@@ -92,13 +91,13 @@ int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestH
   return result;
 }
 
-PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view password,
-                     const products::tagProductsEx& product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+PlannedTest PlanTest(settings::RunContext& run, int kind, std::u16string_view user,
+                     std::u16string_view password, const products::tagProductsEx& product) {
   PlannedTest plan;
-  const products::Level level = products::GetConnectSettingSupport(product);
+  const products::Level level =
+      products::GetConnectSettingSupport(run.ports.versions, run.library_levels, product);
   if (level >= products::Level::SUPPORT_3_0_40) {
-    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings,
+    (void)settings::FindProductSetting(products::FieldText(product.szSqlServer), run.settings,
                                        plan.setting);
   } else {
     (void)plan.setting.SetServerInstance(products::FieldText(product.szSqlServer));
@@ -108,7 +107,7 @@ PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view pas
   plan.database =
       text::Format(product.nForm == products::FORM_STANDALONE ? u"%sCOMSTD" : u"%sCOMMON",
                    {products::FieldText(product.szHead)});
-  if (UsesCorvelSignIn(product)) {
+  if (UsesCorvelSignIn(run.ports, product)) {
     plan.user = user;
     plan.password = password;
   }
@@ -117,24 +116,22 @@ PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view pas
   return plan;
 }
 
-int TestConnection(int kind, common::MainWindow& dialog, std::u16string_view user,
-                   std::u16string_view password, bool show_message,
+int TestConnection(settings::RunContext& run, int kind, common::MainWindow& dialog,
+                   std::u16string_view user, std::u16string_view password, bool show_message,
                    products::tagProductsEx product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  PlannedTest plan = PlanTest(kind, user, password, product);
-  app.m_log.WriteLine(
-      text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
+  PlannedTest plan = PlanTest(run, kind, user, password, product);
+  run.log.WriteLine(text::Format(u"\t接続テスト[%s]", {settings::DriverName(kind).value_or(u"")}));
   // What the attempt reads of the PC is read here; only the driver manager's calls go aside,
   // and the handles of the attempt are made and released on that one thread.
   std::optional<std::u16string> connection_string =
-      TestConnectionString(app.ports(), plan.setting, plan.user, plan.password, plan.database,
+      TestConnectionString(run.ports, plan.setting, plan.user, plan.password, plan.database,
                            plan.allow_pipe_name, plan.default_mode);
   // The password is needed no longer than the connection attempt.
   Wipe(plan.password);
   int result = -1;
   std::u16string error_text;
   if (connection_string) {
-    platform::Odbc& odbc = app.ports().odbc;
+    platform::Odbc& odbc = run.ports.odbc;
     dialog.RunAside([&] {
       TestHandles handles;
       result = ConnectThrough(odbc, *connection_string, &handles, error_text);
@@ -144,23 +141,22 @@ int TestConnection(int kind, common::MainWindow& dialog, std::u16string_view use
   }
   int outcome = 0;
   if (result < 0) {
-    app.m_log.WriteLine(text::Format(u"\t接続テスト 失敗[%d][%s]", {result, error_text}));
+    run.log.WriteLine(text::Format(u"\t接続テスト 失敗[%d][%s]", {result, error_text}));
     if (show_message) {
       common::ShowMessage(
           dialog,
           text::Format(u"ユーザー名、またはパスワードが間違っています。\n\n%s", {error_text}));
     }
   } else {
-    app.m_log.WriteLine(u"\t接続テスト 成功");
+    run.log.WriteLine(u"\t接続テスト 成功");
     outcome = 1;
   }
   return outcome;
 }
 
-bool UsesCorvelSignIn(const products::tagProductsEx& product) {
+bool UsesCorvelSignIn(platform::Ports& ports, const products::tagProductsEx& product) {
   const std::u16string_view folder = products::FieldText(product.szServerLongPath);
   if (folder.empty()) return false;
-  platform::Ports& ports = app::CBrevarkApp::Get().ports();
   const std::u16string path = text::Format(u"%s\\SETUP\\Setup.ini", {folder});
   if (!ports.files.Exists(path)) return false;
   return text::ToLong(ports.profiles.GetString(u"LOGIN", u"MODE", u"0", 260, path)) != 0;

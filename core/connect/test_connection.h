@@ -8,6 +8,7 @@
 #include "core/common/main_window.h"
 #include "core/products/product.h"
 #include "core/settings/connect_setting.h"
+#include "core/settings/run_context.h"
 #include "platform/ports.h"
 
 namespace brevark::connect {
@@ -50,12 +51,12 @@ void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles);
 // 1 when the product's database accepted a connection through the driver kind, else 0;
 // logs the test, and on failure shows the message when asked to. The connection attempt
 // runs aside from the window (MainWindow::RunAside), which goes on answering meanwhile.
-[[nodiscard]] int TestConnection(int kind, common::MainWindow& dialog, std::u16string_view user,
-                                 std::u16string_view password, bool show_message,
-                                 products::tagProductsEx product);
+[[nodiscard]] int TestConnection(settings::RunContext& run, int kind, common::MainWindow& dialog,
+                                 std::u16string_view user, std::u16string_view password,
+                                 bool show_message, products::tagProductsEx product);
 
 // Corvel authentication: [LOGIN] MODE of the server's SETUP\Setup.ini reads as non-zero.
-[[nodiscard]] bool UsesCorvelSignIn(const products::tagProductsEx& product);
+[[nodiscard]] bool UsesCorvelSignIn(platform::Ports& ports, const products::tagProductsEx& product);
 
 // The connection string the test of this product through this kind would use, and the
 // level rules that choose its parts; the password given is put in as it is.
@@ -67,7 +68,8 @@ struct PlannedTest {
   bool allow_pipe_name = true;
   int default_mode = 1;
 };
-[[nodiscard]] PlannedTest PlanTest(int kind, std::u16string_view user, std::u16string_view password,
+[[nodiscard]] PlannedTest PlanTest(settings::RunContext& run, int kind, std::u16string_view user,
+                                   std::u16string_view password,
                                    const products::tagProductsEx& product);
 
 }  // namespace brevark::connect

@@ -1,6 +1,5 @@
 #include "core/log/log_file.h"
 
-#include "core/app/environment_report.h"
 #include "core/common/folders.h"
 #include "core/common/messages.h"
 #include "core/common/shell_run.h"
@@ -60,12 +59,6 @@ void CLogFile::WriteLine(std::u16string_view text) const {
 void CLogFile::WriteLines(const std::vector<std::u16string>& lines) const {
   for (const std::u16string& line : lines) WriteLine(line);
 }
-
-void CLogFile::WriteStartTime() const { WriteLines(app::StartTimeSection(ports_.system)); }
-void CLogFile::WriteProducts() const { WriteLines(app::ProductSection()); }
-void CLogFile::WriteDrivers() const { WriteLines(app::DriverSection(ports_.odbc)); }
-void CLogFile::WriteConnectSettings() const { WriteLines(app::ConnectSettingsSection(ports_)); }
-void CLogFile::WriteSnacVersion() const { WriteLines(app::SnacVersionSection(ports_.registry)); }
 
 void CLogFile::OpenFolder(common::MainWindow& window) const {
   const std::size_t last = path_.rfind(u'\\');

@@ -30,21 +30,15 @@ class CLogFile {
   // written (no path, another writer holds the file) is lost without a word.
   void WriteLine(std::u16string_view text) const;
 
-  // The sections of the report that opens a start's log section.
-  void WriteStartTime() const;
-  void WriteProducts() const;
-  void WriteDrivers() const;
-  void WriteConnectSettings() const;
-  void WriteSnacVersion() const;
-
   // Opens the log's folder for the user through the shell.
   void OpenFolder(common::MainWindow& window) const;
 
   [[nodiscard]] const std::u16string& path() const { return path_; }
 
- private:
+ protected:
   void WriteLines(const std::vector<std::u16string>& lines) const;
 
+ private:
   platform::Ports& ports_;
   std::u16string path_;
 };

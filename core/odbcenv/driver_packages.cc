@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "core/app/brevark_app.h"
 #include "core/common/messages.h"
 #include "core/common/registry_values.h"
 #include "core/common/shell_run.h"
@@ -37,15 +36,16 @@ constexpr Package kSnac = {u"SQL Server Native Client", u"%s\\SNAC\\90SP4\\", u"
 
 // The drive and folder of the program file (3 and 256 characters at most), ending with a
 // backslash; nothing when the program's own path cannot be had or does not fit.
-std::optional<std::u16string> ProgramFolder() {
-  const std::u16string path = app::CBrevarkApp::Get().ports().system.ProgramPath();
+std::optional<std::u16string> ProgramFolder(platform::SystemFacts& system) {
+  const std::u16string path = system.ProgramPath();
   if (path.empty() || path.size() > 260) return std::nullopt;
   return common::DriveAndFolder(path, 255);
 }
 
-std::u16string InstallerOf(const Package& package, std::u16string_view program_folder) {
+std::u16string InstallerOf(platform::SystemFacts& system, const Package& package,
+                           std::u16string_view program_folder) {
   return text::Format(package.folder, {program_folder}) +
-         std::u16string(IsWow64() ? package.x64 : package.x86);
+         std::u16string(IsWow64(system) ? package.x64 : package.x86);
 }
 
 std::u16string FailureText(const Package& package) {
@@ -54,13 +54,13 @@ std::u16string FailureText(const Package& package) {
 
 }  // namespace
 
-bool IsWow64() { return app::CBrevarkApp::Get().ports().system.Is64BitWindows(); }
+bool IsWow64(platform::SystemFacts& system) { return system.Is64BitWindows(); }
 
-int GetVcRuntimeMajor(std::uint32_t& major) {
-  platform::Registry& registry = app::CBrevarkApp::Get().ports().registry;
+int GetVcRuntimeMajor(platform::Ports& ports, std::uint32_t& major) {
+  platform::Registry& registry = ports.registry;
   const std::u16string_view key =
-      IsWow64() ? u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64"
-                : u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86";
+      IsWow64(ports.system) ? u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64"
+                            : u"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x86";
   major = 0;
   platform::RegistryKey handle = 0;
   if (registry.OpenKey(key, &handle) != 0) return 0;
@@ -75,29 +75,29 @@ int GetVcRuntimeMajor(std::uint32_t& major) {
   return 0;
 }
 
-bool IsVcRuntimeInstalled() {
+bool IsVcRuntimeInstalled(platform::Ports& ports) {
   std::uint32_t major = 0;
-  (void)GetVcRuntimeMajor(major);
+  (void)GetVcRuntimeMajor(ports, major);
   return major > 0;
 }
 
-int InstallPackage(std::u16string_view display_name, std::u16string_view installer, int row,
-                   common::MainWindow& window) {
+int InstallPackage(settings::RunContext& run, std::u16string_view display_name,
+                   std::u16string_view installer, int row, common::MainWindow& window) {
   common::ShowMessage(window,
                       text::Format(u"[%s] のインストールを行います。\n"
                                    u"再起動が発生した場合、このツールを再度実行してください。",
                                    {display_name}));
   window.SetProductRowText(row, text::Format(u"[%s] のインストール中。", {display_name}));
   window.PumpMessages();
-  const int started = common::ShellRun(app::CBrevarkApp::Get().ports().shell, window, u"open",
-                                       installer, std::nullopt, true);
-  if (started == 1) app::CBrevarkApp::Get().pc_changed = true;
+  const int started =
+      common::ShellRun(run.ports.shell, window, u"open", installer, std::nullopt, true);
+  if (started == 1) run.record.pc_changed = true;
   return started;
 }
 
-int InstallDriverPackage(int kind, int row, common::MainWindow& window) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  const std::optional<std::u16string> program_folder = ProgramFolder();
+int InstallDriverPackage(settings::RunContext& run, int kind, int row, common::MainWindow& window) {
+  platform::Ports& ports = run.ports;
+  const std::optional<std::u16string> program_folder = ProgramFolder(ports.system);
   if (!program_folder) return 0;
   const Package* package = kind == S::ODBCDRIVER_ODBC17      ? &kOdbc17
                            : kind == S::ODBCDRIVER_SQLNCLI10 ? &kSnac10
@@ -109,28 +109,30 @@ int InstallDriverPackage(int kind, int row, common::MainWindow& window) {
   } else {
     if (kind == S::ODBCDRIVER_ODBC17) {
       std::uint32_t major = 0;
-      (void)GetVcRuntimeMajor(major);
+      (void)GetVcRuntimeMajor(ports, major);
       if (major == 0) {
-        app.m_log.WriteLine(kVcRuntime.log_before);
-        const int started = InstallPackage(kVcRuntime.display_name,
-                                           InstallerOf(kVcRuntime, *program_folder), row, window);
-        if (started == 0 || !IsVcRuntimeInstalled()) {
-          app.m_log.WriteLine(u"\tインストール 失敗");
+        run.log.WriteLine(kVcRuntime.log_before);
+        const int started =
+            InstallPackage(run, kVcRuntime.display_name,
+                           InstallerOf(ports.system, kVcRuntime, *program_folder), row, window);
+        if (started == 0 || !IsVcRuntimeInstalled(ports)) {
+          run.log.WriteLine(u"\tインストール 失敗");
           window.SetProductRowText(row, FailureText(kVcRuntime));
           window.PumpMessages();
           return 0;
         }
-        app.m_log.WriteLine(u"\tインストール 成功");
+        run.log.WriteLine(u"\tインストール 成功");
       }
     }
-    app.m_log.WriteLine(package->log_before);
+    run.log.WriteLine(package->log_before);
     const int started =
-        InstallPackage(package->display_name, InstallerOf(*package, *program_folder), row, window);
-    if (started != 0 && IsDriverInstalled(app.ports().odbc, kind)) {
-      app.m_log.WriteLine(u"\tインストール 成功");
+        InstallPackage(run, package->display_name,
+                       InstallerOf(ports.system, *package, *program_folder), row, window);
+    if (started != 0 && IsDriverInstalled(ports.odbc, kind)) {
+      run.log.WriteLine(u"\tインストール 成功");
       window.SetProductRowText(row, u"");
     } else {
-      app.m_log.WriteLine(u"\tインストール 失敗");
+      run.log.WriteLine(u"\tインストール 失敗");
       window.SetProductRowText(row, FailureText(*package));
       result = 0;
     }

@@ -1,6 +1,5 @@
 #include "core/odbcenv/snac_repair.h"
 
-#include "core/app/brevark_app.h"
 #include "core/common/registry_values.h"
 #include "core/common/shell_run.h"
 #include "core/settings/change_record.h"
@@ -35,8 +34,8 @@ std::u16string_view SnacVersionOf(int kind) {
 // A program of the system folder by its full name, so that no cmd.exe or reg.exe beside
 // the program or in the current folder runs elevated in its place. A 32-bit process on
 // 64-bit Windows reaches System32 as SysWOW64, whose reg.exe writes the 32-bit view.
-std::u16string SystemProgram(std::u16string_view name) {
-  std::u16string windows = app::CBrevarkApp::Get().ports().system.WindowsFolder();
+std::u16string SystemProgram(platform::SystemFacts& system, std::u16string_view name) {
+  std::u16string windows = system.WindowsFolder();
   while (!windows.empty() && windows.back() == u'\\') windows.pop_back();
   if (windows.empty()) windows = u"C:\\Windows";
   return text::Format(u"%s\\System32\\%s", {windows, name});
@@ -60,59 +59,60 @@ SnacVersions ReadSnacVersions(platform::Registry& registry) {
   return versions;
 }
 
-std::u16string SetInstalledVersionCommand(std::u16string_view version) {
+std::u16string SetInstalledVersionCommand(platform::SystemFacts& system,
+                                          std::u16string_view version) {
   return text::Format(
       u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v InstalledVersion /t REG_SZ /d \"%s\" /f",
-      {SystemProgram(u"reg.exe"), version});
+      {SystemProgram(system, u"reg.exe"), version});
 }
 
-std::optional<std::u16string> SnacRepairCommand(int kind) {
+std::optional<std::u16string> SnacRepairCommand(platform::Ports& ports, int kind) {
   const std::u16string_view value = SnacVersionOf(kind);
   if (value.empty()) return std::nullopt;
   std::u16string parameters = u"/c ";
-  const SnacVersions versions = ReadSnacVersions(app::CBrevarkApp::Get().ports().registry);
+  const SnacVersions versions = ReadSnacVersions(ports.registry);
   if (SavesTheOldValue(versions)) {
     parameters += text::Format(
         u"%s add HKLM\\SOFTWARE\\Microsoft\\SNAC /v _InstalledVersion /t REG_SZ /d \"%s\" /f & ",
-        {SystemProgram(u"reg.exe"), versions.installed});
+        {SystemProgram(ports.system, u"reg.exe"), versions.installed});
   }
-  return parameters + SetInstalledVersionCommand(value);
+  return parameters + SetInstalledVersionCommand(ports.system, value);
 }
 
-int RunElevatedRegistryCommand(const std::u16string& parameters, std::u16string_view installed,
+int RunElevatedRegistryCommand(settings::RunContext& run, const std::u16string& parameters,
+                               std::u16string_view installed,
                                std::optional<std::u16string_view> saved,
                                common::MainWindow& window) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  app.m_log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
-  if (common::ShellRun(app.ports().shell, window, u"runas", SystemProgram(u"cmd.exe"), parameters,
-                       true) != 1) {
-    app.m_log.WriteLine(u"\tレジストリ設定 失敗");
+  run.log.WriteLine(text::Format(u"\tレジストリ設定[%s]", {parameters}));
+  if (common::ShellRun(run.ports.shell, window, u"runas",
+                       SystemProgram(run.ports.system, u"cmd.exe"), parameters, true) != 1) {
+    run.log.WriteLine(u"\tレジストリ設定 失敗");
     return -1;
   }
   // The command's exit code says nothing of its two writes: what they left is read back.
-  app.pc_changed = true;
-  const SnacVersions after = ReadSnacVersions(app.ports().registry);
+  run.record.pc_changed = true;
+  const SnacVersions after = ReadSnacVersions(run.ports.registry);
   if (saved && after.saved != *saved) {
-    app.m_log.WriteLine(text::Format(u"\t_InstalledVersion 保存 失敗[%s]", {after.saved}));
+    run.log.WriteLine(text::Format(u"\t_InstalledVersion 保存 失敗[%s]", {after.saved}));
   }
   if (after.installed != installed) {
-    app.m_log.WriteLine(text::Format(u"\tレジストリ設定 失敗[%s]", {after.installed}));
+    run.log.WriteLine(text::Format(u"\tレジストリ設定 失敗[%s]", {after.installed}));
     return -2;
   }
-  app.m_log.WriteLine(u"\tレジストリ設定 成功");
-  (void)settings::LoadConnectSettings(app.ports(), app.m_settings);
+  run.log.WriteLine(u"\tレジストリ設定 成功");
+  (void)settings::LoadConnectSettings(run.ports, run.local_server_names(), run.settings);
   return 0;
 }
 
-int RepairSnacVersion(int kind, common::MainWindow& window) {
-  const std::optional<std::u16string> parameters = SnacRepairCommand(kind);
+int RepairSnacVersion(settings::RunContext& run, int kind, common::MainWindow& window) {
+  platform::Ports& ports = run.ports;
+  const std::optional<std::u16string> parameters = SnacRepairCommand(ports, kind);
   if (!parameters) return -1;
-  platform::Ports& ports = app::CBrevarkApp::Get().ports();
   const SnacVersions before = ReadSnacVersions(ports.registry);
   (void)settings::RecordChange(
-      ports, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", before.installed,
-              std::u16string(SnacVersionOf(kind)), false, u"", u""});
-  return RunElevatedRegistryCommand(*parameters, SnacVersionOf(kind),
+      run, {std::u16string(settings::kChangeOfInstalledVersion), u"", u"", before.installed,
+            std::u16string(SnacVersionOf(kind)), false, u"", u""});
+  return RunElevatedRegistryCommand(run, *parameters, SnacVersionOf(kind),
                                     SavesTheOldValue(before)
                                         ? std::optional<std::u16string_view>(before.installed)
                                         : std::nullopt,

@@ -1,6 +1,5 @@
 #include "core/products/library_level.h"
 
-#include "core/app/brevark_app.h"
 #include "core/products/fixed_text.h"
 #include "text/format.h"
 
@@ -24,16 +23,15 @@ int CompareFileVersions(const FileVersionNumbers& reference, const FileVersionNu
   return version.revision - reference.revision;
 }
 
-Level GetConnectSettingSupport(const products::tagProductsEx& product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+Level GetConnectSettingSupport(platform::VersionResources& versions, LibraryLevelCache& levels,
+                               const products::tagProductsEx& product) {
   std::u16string path;
   if (GetLibraryPath(product, path) != 0) return Level::SUPPORT_UNKNOWN;
-  if (const auto cached = app.library_levels.find(path); cached != app.library_levels.end()) {
+  if (const auto cached = levels.find(path); cached != levels.end()) {
     return cached->second;
   }
   FileVersionNumbers version;
-  if (GetFileVersionNumbers(app.ports().versions, path, &version) != 0)
-    return Level::SUPPORT_UNKNOWN;
+  if (GetFileVersionNumbers(versions, path, &version) != 0) return Level::SUPPORT_UNKNOWN;
   Level level = Level::SUPPORT_BEFORE_3_0_40;
   if (CompareFileVersions({4, 0, 5, 0}, version) >= 0) {
     level = Level::SUPPORT_4_0_5;
@@ -42,7 +40,7 @@ Level GetConnectSettingSupport(const products::tagProductsEx& product) {
   } else if (CompareFileVersions({3, 0, 40, 0}, version) >= 0) {
     level = Level::SUPPORT_3_0_40;
   }
-  app.library_levels.emplace(path, level);
+  levels.emplace(path, level);
   return level;
 }
 

@@ -2,6 +2,7 @@
 // its program file.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/products/file_version.h"
@@ -19,8 +20,13 @@ int GetLibraryPath(const products::tagProductsEx& product, std::u16string& out);
 [[nodiscard]] int CompareFileVersions(const FileVersionNumbers& reference,
                                       const FileVersionNumbers& version);
 
-// The level from the library's version, kept per library path for the process; a library
+// The level of each library path read so far in a run (exact text, letter case included).
+using LibraryLevelCache = std::map<std::u16string, Level>;
+
+// The level from the library's version, kept per library path in the run's cache; a library
 // whose version cannot be read is SUPPORT_UNKNOWN and is read again next time.
-[[nodiscard]] Level GetConnectSettingSupport(const products::tagProductsEx& product);
+[[nodiscard]] Level GetConnectSettingSupport(platform::VersionResources& versions,
+                                             LibraryLevelCache& levels,
+                                             const products::tagProductsEx& product);
 
 }  // namespace brevark::products

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/app/brevark_app.h"
 #include "core/common/folders.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
@@ -39,9 +38,9 @@ std::optional<std::int64_t> NextSequence(platform::Ports& ports, const std::u16s
   return next;
 }
 
-int NotRecorded(app::CBrevarkApp& app, std::u16string_view what) {
-  app.undo_record_lost = true;
-  app.m_log.WriteLine(text::Format(u"\t変更の記録 失敗[%s]", {what}));
+int NotRecorded(RunContext& run, std::u16string_view what) {
+  run.record.undo_record_lost = true;
+  run.log.WriteLine(text::Format(u"\t変更の記録 失敗[%s]", {what}));
   return kChangeNotRecorded;
 }
 
@@ -67,26 +66,27 @@ std::optional<std::u16string> PrivateBackupFolder(platform::Ports& ports) {
   return folder;
 }
 
-int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes, bool by_undo,
+int RecordChanges(RunContext& run, std::span<const RecordedChange> changes, bool by_undo,
                   std::optional<std::size_t>& at) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  if (!app.change_record) {
+  platform::Ports& ports = run.ports;
+  RunRecord& record = run.record;
+  if (!record.change_record) {
     const std::optional<std::u16string> folder = PrivateBackupFolder(ports);
-    if (!folder) return NotRecorded(app, GetSettingsBackupFolder(ports.system));
+    if (!folder) return NotRecorded(run, GetSettingsBackupFolder(ports.system));
     const std::optional<std::u16string> name = NewRecordName(ports, *folder);
-    if (!name) return NotRecorded(app, *folder);
+    if (!name) return NotRecorded(run, *folder);
     const std::optional<std::int64_t> sequence = NextSequence(ports, *folder);
-    if (!sequence) return NotRecorded(app, *folder + u"\\Sequence.ini");
-    app.change_record = *name;
-    app.change_record_sequence = *sequence;
-    app.recorded_changes = 0;
+    if (!sequence) return NotRecorded(run, *folder + u"\\Sequence.ini");
+    record.change_record = *name;
+    record.change_record_sequence = *sequence;
+    record.recorded_changes = 0;
   }
-  if (!at) at = app.recorded_changes;
-  const std::u16string& record = *app.change_record;
+  if (!at) at = record.recorded_changes;
+  const std::u16string& record_file = *record.change_record;
   std::vector<platform::ProfileEntry> entries = {
       {u"Record", u"Count", text::Format(u"%d", {static_cast<std::int64_t>(*at + changes.size())})},
       {u"Record", u"Undo", by_undo ? u"1" : u"0"},
-      {u"Record", u"Sequence", text::Format(u"%d", {app.change_record_sequence})},
+      {u"Record", u"Sequence", text::Format(u"%d", {record.change_record_sequence})},
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const RecordedChange& change = changes[i];
@@ -100,14 +100,16 @@ int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> change
                                    {section, u"Section", change.section},
                                    {section, u"SQLServerAfter", change.server_after}});
   }
-  if (!ports.profiles.WriteStrings(record, entries).written) return NotRecorded(app, record);
-  app.recorded_changes = *at + changes.size();
+  if (!ports.profiles.WriteStrings(record_file, entries).written) {
+    return NotRecorded(run, record_file);
+  }
+  record.recorded_changes = *at + changes.size();
   return 0;
 }
 
-int RecordChange(platform::Ports& ports, const RecordedChange& change, bool by_undo) {
+int RecordChange(RunContext& run, const RecordedChange& change, bool by_undo) {
   std::optional<std::size_t> at;
-  return RecordChanges(ports, {&change, 1}, by_undo, at);
+  return RecordChanges(run, {&change, 1}, by_undo, at);
 }
 
 }  // namespace brevark::settings

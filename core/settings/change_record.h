@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "core/settings/run_context.h"
 #include "platform/ports.h"
 
 namespace brevark::settings {
@@ -47,13 +48,12 @@ struct RecordedChange {
 // kChangeNotRecorded when the record could not be written (logged): the change may still
 // be made, but no undo will know of it.
 inline constexpr int kChangeNotRecorded = -3200;
-[[nodiscard]] int RecordChange(platform::Ports& ports, const RecordedChange& change,
-                               bool by_undo = false);
+[[nodiscard]] int RecordChange(RunContext& run, const RecordedChange& change, bool by_undo = false);
 
 // The changes of one write, recorded before it is made. A write planned again (the file
 // changed under it) records its new plan in the place of the old one: at holds where the
 // first plan's changes went.
-[[nodiscard]] int RecordChanges(platform::Ports& ports, std::span<const RecordedChange> changes,
+[[nodiscard]] int RecordChanges(RunContext& run, std::span<const RecordedChange> changes,
                                 bool by_undo, std::optional<std::size_t>& at);
 
 }  // namespace brevark::settings

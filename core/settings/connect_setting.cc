@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/app/brevark_app.h"
 #include "text/format.h"
 #include "text/letters.h"
 
@@ -99,23 +98,20 @@ std::u16string CSQLConnectSetting::GetKey() const {
   return instance_.empty() ? server_ : text::Format(u"%s\\%s", {server_, instance_});
 }
 
-bool CSQLConnectSetting::IsLocalServer() const {
+bool CSQLConnectSetting::IsLocalServer(const std::vector<std::u16string>& local_names) const {
   if (server_.empty()) return false;
-  for (const std::u16string& name : LocalServerNames()) {
+  for (const std::u16string& name : local_names) {
     if (text::EqualsNoCase(server_, name)) return true;
   }
   return false;
 }
 
-bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b) {
-  if (b.IsLocalServer()) return a.IsLocalServer() && text::EqualsNoCase(a.instance(), b.instance());
+bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b,
+                   const std::vector<std::u16string>& local_names) {
+  if (b.IsLocalServer(local_names)) {
+    return a.IsLocalServer(local_names) && text::EqualsNoCase(a.instance(), b.instance());
+  }
   return text::EqualsNoCase(a.GetKey(), b.GetKey());
 }
-
-const std::vector<std::u16string>& LocalServerNames() {
-  return app::CBrevarkApp::Get().local_server_names();
-}
-
-void GetLocalServerNames(std::vector<std::u16string>& list) { list = LocalServerNames(); }
 
 }  // namespace brevark::settings

@@ -60,7 +60,8 @@ class CSQLConnectSetting {
 
   // "%s\%s" of server and instance, or the server alone for the default instance.
   [[nodiscard]] std::u16string GetKey() const;
-  [[nodiscard]] bool IsLocalServer() const;
+  // Whether the server is one of local_names (without regard to case).
+  [[nodiscard]] bool IsLocalServer(const std::vector<std::u16string>& local_names) const;
 
  private:
   std::u16string server_;
@@ -71,15 +72,10 @@ class CSQLConnectSetting {
 
 // Whether two settings are the same database's: equal keys, or, for a local server, any
 // local server name with an equal instance (without regard to case either way).
-[[nodiscard]] bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b);
+[[nodiscard]] bool IsSameSetting(const CSQLConnectSetting& a, const CSQLConnectSetting& b,
+                                 const std::vector<std::u16string>& local_names);
 
 [[nodiscard]] std::optional<std::u16string_view> DriverName(int kind);
 [[nodiscard]] std::optional<std::u16string_view> ProtocolName(int kind);
-
-// The names under which this computer's own server appears: "(local)", the computer name
-// (when it can be read into 16 characters), ".", "localhost". Built at the first use from
-// the application's system facts and kept by the application object for the process.
-void GetLocalServerNames(std::vector<std::u16string>& list);
-[[nodiscard]] const std::vector<std::u16string>& LocalServerNames();
 
 }  // namespace brevark::settings

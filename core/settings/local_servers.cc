@@ -1,5 +1,7 @@
 #include "core/settings/local_servers.h"
 
+#include "core/settings/run_context.h"
+
 namespace brevark::settings {
 
 std::vector<std::u16string> BuildLocalServerNames(platform::SystemFacts& system) {
@@ -9,6 +11,11 @@ std::vector<std::u16string> BuildLocalServerNames(platform::SystemFacts& system)
   names.push_back(u".");
   names.push_back(u"localhost");
   return names;
+}
+
+const std::vector<std::u16string>& RunContext::local_server_names() {
+  if (!local_server_names_) local_server_names_ = BuildLocalServerNames(ports.system);
+  return *local_server_names_;
 }
 
 }  // namespace brevark::settings

@@ -4,7 +4,6 @@
 #include <limits>
 #include <set>
 
-#include "core/app/brevark_app.h"
 #include "core/common/folders.h"
 #include "core/log/log_file.h"
 #include "core/settings/change_record.h"
@@ -82,7 +81,8 @@ struct SavePlan {
 // that is a number, or it is another file than this reader understands (an empty one may
 // be another program's rewrite under way). Every section of the same setting gets the driver (a
 // local one is named "(local)"); without one, the setting goes after the last section counted.
-SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& setting) {
+SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& setting,
+                  const std::vector<std::u16string>& local_names) {
   SavePlan plan;
   const std::vector<std::u16string> names = file.SectionNames();
   std::int32_t count = 0;
@@ -98,17 +98,18 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
     }
     count = CountOf(count_text);
   }
-  const std::u16string& local_name = LocalServerNames()[0];
+  const std::u16string& local_name = local_names[0];
   bool found = false;
   for (std::int64_t i : SectionsToRead(names, count)) {
     const std::u16string section = SectionName(i);
     CSQLConnectSetting stored;
     if (stored.SetServer(ValueOf(file, section, u"SQLServer")) != 0) continue;
     (void)stored.SetInstance(ValueOf(file, section, u"SQLInstance"));
-    if (!IsSameSetting(stored, setting)) continue;
+    if (!IsSameSetting(stored, setting, local_names)) continue;
     found = true;
     const std::u16string driver(text::Trim(ValueOf(file, section, u"Driver")));
-    const bool renamed = stored.IsLocalServer() && !text::EqualsNoCase(stored.server(), local_name);
+    const bool renamed =
+        stored.IsLocalServer(local_names) && !text::EqualsNoCase(stored.server(), local_name);
     if (driver == setting.driver() && !renamed) continue;
     plan.entries.push_back({section, u"Driver", setting.driver()});
     if (renamed) plan.entries.push_back({section, u"SQLServer", local_name});
@@ -118,7 +119,7 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
   if (found) return plan;
   const std::int64_t j = std::max<std::int32_t>(count, 0);
   const std::u16string section = SectionName(j);
-  const std::u16string server = setting.IsLocalServer() ? local_name : setting.server();
+  const std::u16string server = setting.IsLocalServer(local_names) ? local_name : setting.server();
   plan.entries = {{u"Settings", u"Count", text::Format(u"%d", {j + 1})},
                   {section, u"SQLServer", server},
                   {section, u"SQLInstance", setting.instance()},
@@ -129,7 +130,9 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
   return plan;
 }
 
-int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool widen) {
+// Widened to local_names where they are given.
+int Load(platform::Ports& ports, const std::vector<std::u16string>* local_names,
+         std::vector<CSQLConnectSetting>& list) {
   const std::u16string path = GetConnectSettingPath(ports.system);
   platform::ProfileFiles& profiles = ports.profiles;
   const std::int32_t count =
@@ -145,8 +148,8 @@ int Load(platform::Ports& ports, std::vector<CSQLConnectSetting>& list, bool wid
     (void)setting.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
     (void)setting.SetDriver(profiles.GetString(section, u"Driver", u"", kValueBuffer, path));
     (void)setting.SetProtocol(profiles.GetString(section, u"Protocol", u"", kValueBuffer, path));
-    if (widen && setting.IsLocalServer()) {
-      for (const std::u16string& name : LocalServerNames()) {
+    if (local_names != nullptr && setting.IsLocalServer(*local_names)) {
+      for (const std::u16string& name : *local_names) {
         CSQLConnectSetting copy = setting;
         (void)copy.SetServer(name);
         collected.push_back(std::move(copy));
@@ -170,10 +173,10 @@ int WriteFailureCode(std::u16string_view key) {
 
 // Keeps the file as it was before this process first changes it; a copy that cannot be
 // kept is logged and said in the run's result.
-void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
-  if (app.settings_backed_up) return;
-  app.settings_backed_up = true;
+void BackUpOnce(RunContext& run, const std::u16string& path) {
+  platform::Ports& ports = run.ports;
+  if (run.record.settings_backed_up) return;
+  run.record.settings_backed_up = true;
   if (!ports.files.Exists(path)) return;  // nothing was there to keep
   const std::optional<std::u16string> private_folder = PrivateBackupFolder(ports);
   const std::u16string folder = private_folder.value_or(GetSettingsBackupFolder(ports.system));
@@ -185,8 +188,8 @@ void BackUpOnce(platform::Ports& ports, const std::u16string& path) {
     copied = ports.files.CopyNewFile(path, name);
   }
   if (!copied) {
-    app.undo_record_lost = true;
-    app.m_log.WriteLine(text::Format(u"\t接続設定のコピー 失敗[%s]", {folder}));
+    run.record.undo_record_lost = true;
+    run.log.WriteLine(text::Format(u"\t接続設定のコピー 失敗[%s]", {folder}));
   }
 }
 
@@ -200,15 +203,17 @@ std::u16string GetSettingsBackupFolder(platform::SystemFacts& system) {
   return text::Format(u"%s\\TARNIK\\BrevarkBackup", {log::CommonAppDataFolder(system)});
 }
 
-int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {
-  return Load(ports, list, true);
+int LoadConnectSettings(platform::Ports& ports, const std::vector<std::u16string>& local_names,
+                        std::vector<CSQLConnectSetting>& list) {
+  return Load(ports, &local_names, list);
 }
 
 int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSetting>& list) {
-  return Load(ports, list, false);
+  return Load(ports, nullptr, list);
 }
 
-int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting) {
+int SaveConnectSetting(RunContext& run, const CSQLConnectSetting& setting) {
+  platform::Ports& ports = run.ports;
   const std::u16string path = GetConnectSettingPath(ports.system);
   const std::u16string folder(WithoutTrailingBackslashes(path.substr(0, path.rfind(u'\\'))));
   if (const int r = common::CreateFolderTree(ports.files, folder); r < 0) return r - 1000;
@@ -222,19 +227,19 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
   std::vector<RecordedChange> recorded;
   const platform::ProfileWriteResult result =
       ports.profiles.UpdateStrings(path, [&](const platform::ProfileView& file) {
-        plan = PlanSave(file, setting);
+        plan = PlanSave(file, setting, run.local_server_names());
         if (plan->refusal != 0 || plan->entries.empty())
           return std::vector<platform::ProfileEntry>();
-        BackUpOnce(ports, path);
+        BackUpOnce(run, path);
         if (plan->changes != recorded &&
-            RecordChanges(ports, plan->changes, false, recorded_at) == 0) {
+            RecordChanges(run, plan->changes, false, recorded_at) == 0) {
           recorded = plan->changes;
         }
         return plan->entries;
       });
   if (result.written) {
     if (plan->refusal != 0) return plan->refusal;
-    if (!plan->entries.empty()) app::CBrevarkApp::Get().pc_changed = true;
+    if (!plan->entries.empty()) run.record.pc_changed = true;
     return 0;
   }
   if (!plan) {
@@ -244,7 +249,7 @@ int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting
         platform::ProfileReadView(
             ports.profiles, path,
             ports.files.GetAttributes(path) != platform::kInvalidFileAttributes, kValueBuffer),
-        setting);
+        setting, run.local_server_names());
     if (plan->refusal != 0) return plan->refusal;
   }
   return WriteFailureCode(result.failed_entry < plan->entries.size()

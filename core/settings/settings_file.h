@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/settings/connect_setting.h"
+#include "core/settings/run_context.h"
 #include "platform/ports.h"
 
 namespace brevark::settings {
@@ -14,7 +15,8 @@ namespace brevark::settings {
 [[nodiscard]] std::u16string GetConnectSettingPath(platform::SystemFacts& system);
 
 // The file's settings, each local server widened into one setting per local server name.
-int LoadConnectSettings(platform::Ports& ports, std::vector<CSQLConnectSetting>& list);
+int LoadConnectSettings(platform::Ports& ports, const std::vector<std::u16string>& local_names,
+                        std::vector<CSQLConnectSetting>& list);
 // The file's settings as stored.
 int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSetting>& list);
 
@@ -30,7 +32,7 @@ int LoadConnectSettingsRaw(platform::Ports& ports, std::vector<CSQLConnectSettin
 // could not be written, and then nothing is written. Before the first write of a process
 // the file as it was is copied to Brevark's backup folder.
 inline constexpr int kNotASettingsFile = -3100;
-[[nodiscard]] int SaveConnectSetting(platform::Ports& ports, const CSQLConnectSetting& setting);
+[[nodiscard]] int SaveConnectSetting(RunContext& run, const CSQLConnectSetting& setting);
 
 // "C:\ProgramData\TARNIK\BrevarkBackup": where the copies before a save and the records of
 // the changes are kept, beside the log folder rather than in it.

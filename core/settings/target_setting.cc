@@ -1,6 +1,5 @@
 #include "core/settings/target_setting.h"
 
-#include "core/app/brevark_app.h"
 #include "core/products/fixed_text.h"
 #include "core/settings/settings_file.h"
 #include "text/format.h"
@@ -31,47 +30,48 @@ int FindProductSetting(OptionalText location, const std::vector<CSQLConnectSetti
   return FindSetting(split.server(), split.instance(), list, out);
 }
 
-int MergeSetting(std::vector<CSQLConnectSetting>& list, CSQLConnectSetting setting) {
+int MergeSetting(std::vector<CSQLConnectSetting>& list, CSQLConnectSetting setting,
+                 const std::vector<std::u16string>& local_names) {
   bool matched = false;
   for (CSQLConnectSetting& element : list) {
-    if (!IsSameSetting(element, setting)) continue;
+    if (!IsSameSetting(element, setting, local_names)) continue;
     (void)element.SetDriver(setting.driver());
     (void)element.SetProtocol(setting.protocol());
     matched = true;
   }
   if (matched) return 0;
-  if (!setting.IsLocalServer()) {
+  if (!setting.IsLocalServer(local_names)) {
     list.push_back(std::move(setting));
     return 0;
   }
-  for (const std::u16string& name : LocalServerNames()) {
+  for (const std::u16string& name : local_names) {
     (void)setting.SetServer(name);
     list.push_back(setting);
   }
   return 0;
 }
 
-int ApplyDriverToProduct(CSQLConnectSetting::tagODBCDriver kind, products::tagProductsEx product) {
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+int ApplyDriverToProduct(RunContext& run, CSQLConnectSetting::tagODBCDriver kind,
+                         products::tagProductsEx product) {
   CSQLConnectSetting setting;
-  (void)FindProductSetting(products::FieldText(product.szSqlServer), app.m_settings, setting);
+  (void)FindProductSetting(products::FieldText(product.szSqlServer), run.settings, setting);
   (void)setting.SetDriverKind(kind);
-  (void)MergeSetting(app.m_settings, setting);
-  app.m_log.WriteLine(setting.IsLocalServer()
-                          ? text::Format(u"\t接続設定更新[(local)\t%s\t%s\t%s]",
-                                         {setting.instance(), setting.driver(), setting.protocol()})
-                          : text::Format(u"\t接続設定更新[%s\t%s\t%s\t%s]",
-                                         {setting.server(), setting.instance(), setting.driver(),
-                                          setting.protocol()}));
-  const int result = SaveConnectSetting(app.ports(), setting);
+  (void)MergeSetting(run.settings, setting, run.local_server_names());
+  run.log.WriteLine(setting.IsLocalServer(run.local_server_names())
+                        ? text::Format(u"\t接続設定更新[(local)\t%s\t%s\t%s]",
+                                       {setting.instance(), setting.driver(), setting.protocol()})
+                        : text::Format(u"\t接続設定更新[%s\t%s\t%s\t%s]",
+                                       {setting.server(), setting.instance(), setting.driver(),
+                                        setting.protocol()}));
+  const int result = SaveConnectSetting(run, setting);
   // What the products use is what is stored, by whoever stored it: the list follows the
   // file, and never claims an unsaved driver.
-  (void)LoadConnectSettings(app.ports(), app.m_settings);
+  (void)LoadConnectSettings(run.ports, run.local_server_names(), run.settings);
   if (result < 0) {
-    app.m_log.WriteLine(text::Format(u"\t接続設定更新 失敗[%d]", {result}));
+    run.log.WriteLine(text::Format(u"\t接続設定更新 失敗[%d]", {result}));
     return result;
   }
-  app.m_log.WriteLine(u"\t接続設定更新 成功");
+  run.log.WriteLine(u"\t接続設定更新 成功");
   return 0;
 }
 

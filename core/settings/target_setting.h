@@ -5,6 +5,7 @@
 
 #include "core/products/product.h"
 #include "core/settings/connect_setting.h"
+#include "core/settings/run_context.h"
 
 namespace brevark::settings {
 
@@ -20,11 +21,12 @@ int FindProductSetting(OptionalText location, const std::vector<CSQLConnectSetti
 
 // Every setting that matches takes the driver and protocol of setting; without a match it
 // is added (a local one once per local server name). Always 0.
-int MergeSetting(std::vector<CSQLConnectSetting>& list, CSQLConnectSetting setting);
+int MergeSetting(std::vector<CSQLConnectSetting>& list, CSQLConnectSetting setting,
+                 const std::vector<std::u16string>& local_names);
 
-// Gives the product's setting the driver kind, merges it into the global settings list,
+// Gives the product's setting the driver kind, merges it into the run's settings list,
 // saves that list and logs it. 0, or the code of the save.
-[[nodiscard]] int ApplyDriverToProduct(CSQLConnectSetting::tagODBCDriver kind,
+[[nodiscard]] int ApplyDriverToProduct(RunContext& run, CSQLConnectSetting::tagODBCDriver kind,
                                        products::tagProductsEx product);
 
 }  // namespace brevark::settings

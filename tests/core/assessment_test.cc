@@ -96,16 +96,23 @@ TEST(LibraryLevel, BandsOfTheLibraryVersionKeptPerPath) {
     files.Program(folder + u"\\KXL.dll", library);
     products::tagProductsEx product{};
     (void)products::SetField(product.szExePath, folder + u"\\KX.EXE");
-    EXPECT_EQ(products::GetConnectSettingSupport(product), level) << library;
+    EXPECT_EQ(products::GetConnectSettingSupport(machine.ports().versions,
+                                                 machine.run().library_levels, product),
+              level)
+        << library;
   }
   // Kept per path: a changed library is not read again; an unreadable one is read again.
   products::tagProductsEx product{};
   (void)products::SetField(product.szExePath, u"C:\\PA\\OTHER.EXE");
   files.Program(u"C:\\PA\\KXL.dll", "kxl_4.dll");
-  EXPECT_EQ(products::GetConnectSettingSupport(product), products::Level::SUPPORT_BEFORE_3_0_40);
+  EXPECT_EQ(products::GetConnectSettingSupport(machine.ports().versions,
+                                               machine.run().library_levels, product),
+            products::Level::SUPPORT_BEFORE_3_0_40);
   (void)products::SetField(product.szExePath, u"C:\\PI\\KX.EXE");
   files.Program(u"C:\\PI\\KXL.dll", "kxl_4.dll");
-  EXPECT_EQ(products::GetConnectSettingSupport(product), products::Level::SUPPORT_4_0_5);
+  EXPECT_EQ(products::GetConnectSettingSupport(machine.ports().versions,
+                                               machine.run().library_levels, product),
+            products::Level::SUPPORT_4_0_5);
 
   std::u16string path = u"untouched";
   EXPECT_EQ(products::GetLibraryPath(products::tagProductsEx{}, path), -1);
@@ -146,16 +153,16 @@ TEST(EffectiveDriver, FromTheSettingOrTheDefaultByLevel) {
     registry.Build();
     testing::RegisterOdbcDrivers(c.odbc17 ? testing::AllTestDrivers()
                                           : std::vector<std::u16string>{});
-    machine.app().library_levels.clear();
+    machine.run().library_levels.clear();
     registry.Program(u"C:\\P\\KXL.dll", c.library);
     machine.app().m_settings = {S(u"SRV01", u"INST")};
     (void)machine.app().m_settings[0].SetDriver(c.stored_driver);
     products::tagProductsEx product{};
     (void)products::SetField(product.szExePath, u"C:\\P\\KX.EXE");
     (void)products::SetField(product.szSqlServer, u"srv01\\inst");
-    EXPECT_EQ(GetEffectiveDriver(product), c.effective)
+    EXPECT_EQ(GetEffectiveDriver(machine.run(), product), c.effective)
         << c.library << " " << text::ToUtf8(c.stored_driver);
-    EXPECT_EQ(IsAffected(product), c.effective == S::ODBCDRIVER_SQLSERVER);
+    EXPECT_EQ(IsAffected(machine.run(), product), c.effective == S::ODBCDRIVER_SQLSERVER);
   }
   testing::RegisterOdbcDrivers({});
 }
@@ -163,7 +170,8 @@ TEST(EffectiveDriver, FromTheSettingOrTheDefaultByLevel) {
 TEST(FillProductList, MarksWhatIsDoneAndTellsWhetherAnythingIsAffected) {
   testing::TestApp machine;
   testing::FakeWindow window;
-  EXPECT_EQ(FillProductList(window), 0);  // no products: the two columns, nothing affected
+  EXPECT_EQ(FillProductList(machine.app(), window),
+            0);  // no products: the two columns, nothing affected
   EXPECT_EQ(window.list_setups, 1);
   EXPECT_EQ(window.fits, 1);
 
@@ -178,11 +186,11 @@ TEST(FillProductList, MarksWhatIsDoneAndTellsWhetherAnythingIsAffected) {
   machine.app().m_products = {product(u"Harnel 給与", 4, 5), product(u"会計XJ", 5, 1)};
   machine.app().m_settings = {S(u"SRV01", u"")};
   (void)machine.app().m_settings[0].SetDriver(u"SQL Server");
-  EXPECT_EQ(FillProductList(window), 1);
+  EXPECT_EQ(FillProductList(machine.app(), window), 1);
   EXPECT_EQ(window.rows, (std::vector<std::pair<std::u16string, std::u16string>>{
                              {u"Harnel 給与", u"対策済みです。"}, {u"会計XJ", u""}}));
   (void)machine.app().m_settings[0].SetDriver(u"SQL Native Client");
-  RefreshProductList(window);
+  RefreshProductList(machine.app(), window);
   EXPECT_EQ(window.rows[1].second, u"対策済みです。");
 }
 

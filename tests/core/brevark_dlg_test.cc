@@ -15,13 +15,15 @@ using testing::TempDir;
 class RecordingSteps final : public DialogSteps {
  public:
   explicit RecordingSteps(std::vector<std::string>& calls) : calls_(calls) {}
-  int InitProducts(common::MainWindow&) override {
+  int InitProducts(CBrevarkApp& app, common::MainWindow&) override {
     calls_.push_back("InitProducts");
+    app_seen = &app;
     return init_result;
   }
-  void WriteEnvironmentReport() override { calls_.push_back("WriteEnvironmentReport"); }
+  void WriteEnvironmentReport(CBrevarkApp&) override { calls_.push_back("WriteEnvironmentReport"); }
   void RunCountermeasure(CBrevarkDlg&) override { calls_.push_back("RunCountermeasure"); }
   int init_result = 1;
+  CBrevarkApp* app_seen = nullptr;  // the application the window handed down
 
  private:
   std::vector<std::string>& calls_;
@@ -40,8 +42,8 @@ class BrevarkDlgTest : public ::testing::Test {
 };
 
 TEST_F(BrevarkDlgTest, StartsInTheFixedOrder) {
-  EXPECT_EQ(&CBrevarkApp::Get(), &app_);
   EXPECT_TRUE(dialog_.OnInitDialog());
+  EXPECT_EQ(steps_.app_seen, &app_);
   EXPECT_EQ(window_.caption, u"Brevark (Ver.1.0.1.0)");
   EXPECT_EQ(app_.m_log.path(), u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt");
   EXPECT_EQ(calls_, (std::vector<std::string>{"InitProducts", "WriteEnvironmentReport"}));

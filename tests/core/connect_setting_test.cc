@@ -36,7 +36,7 @@ TEST(ConnectSetting, SettersTrimAndRefuseAsTheyShould) {
   S s;
   EXPECT_EQ(s.SetServer(u"  (LOCAL) "), 0);
   EXPECT_EQ(s.server(), u"(LOCAL)");
-  EXPECT_TRUE(s.IsLocalServer());
+  EXPECT_TRUE(s.IsLocalServer(machine.run().local_server_names()));
   EXPECT_EQ(s.SetServer(u"   "), -2);
   EXPECT_EQ(s.SetServer(std::nullopt), -1);
   EXPECT_EQ(s.server(), u"(LOCAL)");
@@ -96,13 +96,12 @@ TEST(LocalServerNames, AreLocalComputerDotAndLocalhostInOrder) {
   EXPECT_EQ(BuildLocalServerNames(facts).size(), 3u);
 
   testing::TestApp machine;
-  std::vector<std::u16string> names{u"old"};
-  GetLocalServerNames(names);
+  const std::vector<std::u16string>& names = machine.run().local_server_names();
   EXPECT_EQ(names, (std::vector<std::u16string>{u"(local)", u"PC01", u".", u"localhost"}));
-  EXPECT_TRUE(S(u"pc01", u"").IsLocalServer());
-  EXPECT_TRUE(S(u"LOCALHOST", u"").IsLocalServer());
-  EXPECT_FALSE(S(u"PC02", u"").IsLocalServer());
-  EXPECT_FALSE(S().IsLocalServer());
+  EXPECT_TRUE(S(u"pc01", u"").IsLocalServer(names));
+  EXPECT_TRUE(S(u"LOCALHOST", u"").IsLocalServer(names));
+  EXPECT_FALSE(S(u"PC02", u"").IsLocalServer(names));
+  EXPECT_FALSE(S().IsLocalServer(names));
 }
 
 }  // namespace

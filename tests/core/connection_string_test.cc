@@ -61,7 +61,7 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
       files.File(u"C:\\Prog\\SETUP\\Setup.ini",
                  "[LOGIN]\r\nMODE=" + text::ToUtf8(c.login_mode) + "\r\n");
     }
-    machine.app().library_levels.clear();
+    machine.run().library_levels.clear();
     machine.app().m_settings = {settings::CSQLConnectSetting(u"(local)", u"")};
     (void)machine.app().m_settings[0].SetProtocol(c.stored_protocol);
     products::tagProductsEx product{};
@@ -70,8 +70,8 @@ TEST(PlanTest, ChoosesServerProtocolDatabaseAndSignInByLevel) {
     (void)products::SetField(product.szSqlServer, u"(local)");
     (void)products::SetField(product.szHead, u"XX");
     product.nForm = c.form;
-    const PlannedTest plan =
-        PlanTest(settings::CSQLConnectSetting::ODBCDRIVER_ODBC17, u"sa", u"pw", product);
+    const PlannedTest plan = PlanTest(
+        machine.run(), settings::CSQLConnectSetting::ODBCDRIVER_ODBC17, u"sa", u"pw", product);
     EXPECT_EQ(plan.setting.server(), c.server) << c.library;
     EXPECT_EQ(plan.setting.driver(), u"ODBC Driver 17 for SQL Server");
     // Levels 0 and 1 are tested without a protocol, whatever the file says.
@@ -101,12 +101,12 @@ TEST(UsesCorvelSignIn, ReadsTheLoginModeAsANumber) {
   };
   for (const auto& [setup_ini, corvel] : cases) {
     testing::WriteFile(machine.Host(u"C:\\Prog\\SETUP\\Setup.ini"), setup_ini);
-    EXPECT_EQ(UsesCorvelSignIn(product), corvel) << setup_ini;
+    EXPECT_EQ(UsesCorvelSignIn(machine.ports(), product), corvel) << setup_ini;
   }
   std::filesystem::remove(machine.Host(u"C:\\Prog\\SETUP\\Setup.ini"));
-  EXPECT_FALSE(UsesCorvelSignIn(product));
+  EXPECT_FALSE(UsesCorvelSignIn(machine.ports(), product));
   product.szServerLongPath[0] = u'\0';
-  EXPECT_FALSE(UsesCorvelSignIn(product));
+  EXPECT_FALSE(UsesCorvelSignIn(machine.ports(), product));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(RunTest, ASaveThatFailsEndsAsNotComplete) {
   EXPECT_EQ(Messages().back(), kFailed);
   EXPECT_NE(window_.status, u"すべての製品で対策済みです。");
   EXPECT_EQ(Stored()[0].driver(), u"SQL Server");
-  EXPECT_TRUE(IsAffected(machine_.app().m_products[0]));
+  EXPECT_TRUE(IsAffected(machine_.run(), machine_.app().m_products[0]));
 }
 
 TEST_F(RunTest, NoAnswerChangesNothing) {
@@ -395,10 +395,10 @@ TEST(SnacRepairCommand, SavesOnlyAPlainVersionOnce) {
     registry.Key(u"SOFTWARE\\Microsoft");
     for (const auto& value : c.values) registry.Value(u"SOFTWARE\\Microsoft\\SNAC", value);
     registry.Build();
-    EXPECT_EQ(odbcenv::SnacRepairCommand(c.kind), c.command);
+    EXPECT_EQ(odbcenv::SnacRepairCommand(machine.ports(), c.kind), c.command);
   }
   FakeWindow window;
-  EXPECT_EQ(odbcenv::RepairSnacVersion(S::ODBCDRIVER_ODBC17, window), -1);
+  EXPECT_EQ(odbcenv::RepairSnacVersion(machine.run(), S::ODBCDRIVER_ODBC17, window), -1);
 }
 
 }  // namespace

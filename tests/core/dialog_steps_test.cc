@@ -21,7 +21,7 @@ TEST(InitProducts, FillsTheProductListWithoutDuplicatesAndLoadsTheSettings) {
   testing::FakeWindow window;
   BrevarkSteps steps;
   machine.app().m_products.resize(7);  // whatever was there goes
-  EXPECT_EQ(steps.InitProducts(window), 1);
+  EXPECT_EQ(steps.InitProducts(machine.app(), window), 1);
   ASSERT_EQ(machine.app().m_products.size(), 3u);
   EXPECT_EQ(products::FieldText(machine.app().m_products[1].szHead), u"KY");
   EXPECT_EQ(machine.app().m_products[1].nRole, products::ROLE_SERVER);
@@ -36,7 +36,7 @@ TEST(InitProducts, WithoutAppPathsSaysSoAndLeavesTheListsEmpty) {
                      "[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=SRV01\r\n");
   testing::FakeWindow window;
   BrevarkSteps steps;
-  EXPECT_EQ(steps.InitProducts(window), 0);
+  EXPECT_EQ(steps.InitProducts(machine.app(), window), 0);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, u"インストール済み製品取得に失敗しました。[2]");
   EXPECT_EQ(window.messages[0].caption, u"Brevark");

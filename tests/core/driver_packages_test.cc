@@ -61,7 +61,7 @@ TEST_F(DriverPackagesTest, ARuntimeThatIsThereIsNotInstalledAgain) {
                  u"\"Major\"=dword:0000000e");
   registry.Build();
   window_.rows = {{u"会計XJ", u""}};
-  EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_ODBC17, 0, window_), 1);
+  EXPECT_EQ(InstallDriverPackage(machine_.run(), S::ODBCDRIVER_ODBC17, 0, window_), 1);
   EXPECT_EQ(
       Log(),
       u"\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]\r\n\tインストール 成功\r\n");
@@ -73,10 +73,10 @@ TEST_F(DriverPackagesTest, AnInstallerThatInstallsNothingOrFailsIsAFailure) {
   window_.rows = {{u"会計XJ", u""}};
   Spoil(programs_ / "SNAC/100SP3/x64/sqlncli.msi", "nothing");
   Spoil(programs_ / "SNAC/90SP4/x64/sqlncli.msi", "fail");
-  EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_SQLNCLI10, 0, window_), 0);
+  EXPECT_EQ(InstallDriverPackage(machine_.run(), S::ODBCDRIVER_SQLNCLI10, 0, window_), 0);
   EXPECT_EQ(window_.rows[0].second,
             u"[SQL Server 2008 Native Client] のインストールが正常に終了していません。");
-  EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_SQLNCLI, 0, window_), 0);
+  EXPECT_EQ(InstallDriverPackage(machine_.run(), S::ODBCDRIVER_SQLNCLI, 0, window_), 0);
   EXPECT_EQ(window_.rows[0].second,
             u"[SQL Server Native Client] のインストールが正常に終了していません。");
   EXPECT_EQ(Log(),
@@ -88,7 +88,7 @@ TEST_F(DriverPackagesTest, AnInstallerThatInstallsNothingOrFailsIsAFailure) {
 TEST_F(DriverPackagesTest, AMissingPackageFolderIsAnnouncedAndFails) {
   fs::remove_all(programs_ / "ODBC");
   window_.rows = {{u"会計XJ", u""}};
-  EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_ODBC17, 0, window_), 0);
+  EXPECT_EQ(InstallDriverPackage(machine_.run(), S::ODBCDRIVER_ODBC17, 0, window_), 0);
   ASSERT_EQ(window_.messages.size(), 1u);
   EXPECT_EQ(window_.messages[0].text,
             u"[Microsoft Visual C++ 2017 Redistributable] のインストールを行います。\n"
@@ -104,7 +104,7 @@ TEST_F(DriverPackagesTest, AMissingPackageFolderIsAnnouncedAndFails) {
 TEST_F(DriverPackagesTest, KindsWithoutAPackageInstallNothing) {
   window_.rows = {{u"会計XJ", u"text"}};
   for (int kind : {S::ODBCDRIVER_SQLNCLI11, S::ODBCDRIVER_ODBC11, S::ODBCDRIVER_ODBC13}) {
-    EXPECT_EQ(InstallDriverPackage(kind, 0, window_), 1);
+    EXPECT_EQ(InstallDriverPackage(machine_.run(), kind, 0, window_), 1);
     EXPECT_EQ(window_.rows[0].second, u"");
   }
   EXPECT_EQ(Log(), u"");
@@ -119,9 +119,9 @@ class ThirtyTwoBitPackagesTest : public DriverPackagesTest {
 TEST_F(ThirtyTwoBitPackagesTest, TakesTheX86Files) {
   fs::remove_all(programs_ / "SNAC/100SP3/x64");
   window_.rows = {{u"会計XJ", u""}};
-  EXPECT_EQ(InstallDriverPackage(S::ODBCDRIVER_SQLNCLI10, 0, window_), 1);
+  EXPECT_EQ(InstallDriverPackage(machine_.run(), S::ODBCDRIVER_SQLNCLI10, 0, window_), 1);
   EXPECT_TRUE(IsDriverInstalled(machine_.ports().odbc, S::ODBCDRIVER_SQLNCLI10));
-  EXPECT_FALSE(IsWow64());
+  EXPECT_FALSE(IsWow64(machine_.ports().system));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using S = settings::CSQLConnectSetting;
 TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
   testing::TestApp machine;
   EXPECT_EQ(
-      app::EnvironmentReport(machine.ports()),
+      app::EnvironmentReport(machine.run(), machine.app().m_products),
       (app::ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
                         u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
                         u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
@@ -54,7 +54,7 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
                                           : std::vector<std::u16string>{});
     files.Program(u"C:\\P\\KXL.dll", c.library);
     files.File(u"C:\\P\\SETUP\\Setup.ini", "[LOGIN]\r\nMODE=1\r\n");
-    machine.app().library_levels.clear();
+    machine.run().library_levels.clear();
     machine.app().m_settings = {S(u"SRV01", u"SQLEXPRESS")};
     (void)machine.app().m_settings[0].SetDriver(c.stored_driver);
     products::tagProductsEx product{};
@@ -63,7 +63,7 @@ TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
     (void)products::SetField(product.szSqlServer, u"SRV01\\SQLEXPRESS");
     (void)products::SetField(product.szDisplayName, u"会計XJ");
     (void)products::SetField(product.szVersion, u"5.01");
-    EXPECT_EQ(app::ProductLine(product),
+    EXPECT_EQ(app::ProductLine(machine.run(), product),
               u"\t会計XJ(Ver.5.01)\tCorvel認証\tSRV01\\SQLEXPRESS\t" + c.driver_text)
         << c.library;
   }
@@ -83,7 +83,7 @@ TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
   app::BrevarkSteps steps;
   app::CBrevarkDlg dialog(machine.app(), window, steps);
   ASSERT_TRUE(dialog.OnInitDialog());
-  const app::ReportLines lines = app::EnvironmentReport(machine.ports());
+  const app::ReportLines lines = app::EnvironmentReport(machine.run(), machine.app().m_products);
   std::string expected;
   for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
   EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")),

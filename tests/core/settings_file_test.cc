@@ -64,8 +64,9 @@ class SettingsFileTest : public ::testing::Test {
   void Write(std::u16string_view text) { WriteFile(machine_.Host(kPath), text::ToCp932(text)); }
   std::vector<std::u16string> Load(bool widen = true) {
     std::vector<CSQLConnectSetting> list{CSQLConnectSetting(u"stale", u"")};
-    EXPECT_EQ(widen ? LoadConnectSettings(machine_.ports(), list)
-                    : LoadConnectSettingsRaw(machine_.ports(), list),
+    EXPECT_EQ(widen
+                  ? LoadConnectSettings(machine_.ports(), machine_.run().local_server_names(), list)
+                  : LoadConnectSettingsRaw(machine_.ports(), list),
               0);
     return Rows(list);
   }
@@ -142,7 +143,7 @@ TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHa
   EXPECT_EQ(Load(false),
             (std::vector<std::u16string>{u"localhost|INST|SQL Server|", u"SRV01||My Own Driver|"}));
   // Any local name finds the section, which is stored back under "(local)".
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u"PC01", u"inst", u"ODBC Driver 17 for SQL Server")),
             0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
@@ -151,7 +152,7 @@ TEST_F(SettingsFileTest, WidensLocalServersAndStoresADriverUnderTheNameTheFileHa
                 u"Driver=ODBC Driver 17 for SQL Server\r\n[Setting_1]\r\nSQLServer=SRV01\r\n"
                 u"Driver=My Own Driver\r\n"));
   // A new local setting is added once, as "(local)".
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u".", u"OTHER", u"SQL Server Native Client 10.0")),
             0);
   EXPECT_EQ(Load(false),
@@ -174,22 +175,22 @@ TEST_F(SettingsFileTest, ASaveChangesOnlyWhatItMeansToChange) {
            std::u16string(driver) + u"\r\nProtocol=tcp\r\n" + std::u16string(added);
   };
   WriteFile(machine_.Host(kPath), Utf16LeBytes(file(u"SQL Server", u""), true));
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u"srv01", u"INST", u"SQL Server Native Client 10.0")),
             0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
             Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
 
   // The same driver again: nothing to write.
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u"SRV01", u"INST", u"SQL Server Native Client 10.0")),
             0);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)),
             Utf16LeBytes(file(u"SQL Server Native Client 10.0", u""), true));
 
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
-                               WithDriver(u"NEW", u"", u"ODBC Driver 17 for SQL Server")),
-            0);
+  ASSERT_EQ(
+      SaveConnectSetting(machine_.run(), WithDriver(u"NEW", u"", u"ODBC Driver 17 for SQL Server")),
+      0);
   std::u16string added = file(u"SQL Server Native Client 10.0",
                               u"[Setting_2]\r\nSQLServer=NEW\r\nSQLInstance=\r\n"
                               u"Driver=ODBC Driver 17 for SQL Server\r\nProtocol=\r\n");
@@ -204,13 +205,13 @@ TEST_F(SettingsFileTest, WhatOthersStoredSinceTheLoadStays) {
   std::vector<CSQLConnectSetting> list;
   {
     const testing::HeldFile holder(machine_.Host(kPath));
-    (void)LoadConnectSettings(machine_.ports(), list);
+    (void)LoadConnectSettings(machine_.ports(), machine_.run().local_server_names(), list);
   }
   Write(
       u"[Settings]\r\nCount=2\r\n[Setting_0]\r\nSQLServer=A\r\nDriver=SQL Server\r\n"
       u"[Setting_1]\r\nSQLServer=B\r\nDriver=SQL Server\r\n");
   ASSERT_EQ(
-      SaveConnectSetting(machine_.ports(), WithDriver(u"B", u"", u"ODBC Driver 17 for SQL Server")),
+      SaveConnectSetting(machine_.run(), WithDriver(u"B", u"", u"ODBC Driver 17 for SQL Server")),
       0);
   EXPECT_EQ(Load(false),
             (std::vector<std::u16string>{u"A||SQL Server|", u"B||ODBC Driver 17 for SQL Server|"}));
@@ -232,9 +233,9 @@ TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
   };
   for (const auto& [what, bytes] : cases) {
     WriteFile(machine_.Host(kPath), bytes);
-    EXPECT_EQ(SaveConnectSetting(machine_.ports(),
-                                 WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
-              kNotASettingsFile)
+    EXPECT_EQ(
+        SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+        kNotASettingsFile)
         << what;
     EXPECT_EQ(ReadFile(machine_.Host(kPath)), bytes) << what;
   }
@@ -242,7 +243,7 @@ TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
   std::filesystem::remove(machine_.Host(kPath));
   std::filesystem::create_directory(machine_.Host(kPath));
   EXPECT_EQ(
-      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
+      SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"ODBC Driver 17 for SQL Server")),
       kNotASettingsFile);
   EXPECT_TRUE(std::filesystem::is_directory(machine_.Host(kPath)));
 }
@@ -252,10 +253,10 @@ TEST_F(SettingsFileTest, AFileThatIsNoReadableSettingsFileIsNeverWritten) {
 TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   Write(u"[Settings]\r\nCount=1\r\n[Setting_0]\r\nSQLServer=ORIGINAL\r\nDriver=SQL Server\r\n");
   const std::string original = ReadFile(machine_.Host(kPath));
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u"ORIGINAL", u"", u"SQL Server Native Client 10.0")),
             0);
-  ASSERT_EQ(SaveConnectSetting(machine_.ports(),
+  ASSERT_EQ(SaveConnectSetting(machine_.run(),
                                WithDriver(u"SECOND", u"i", u"ODBC Driver 17 for SQL Server")),
             0);
   const std::u16string folder = u"C:\\ProgramData\\TARNIK\\BrevarkBackup";
@@ -276,7 +277,7 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
       u"Server\r\nAdded=1\r\nSection=Setting_1\r\nSQLServerAfter=\r\n");
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder));
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder + u"\\Run-20221205-090530.ini"));
-  EXPECT_FALSE(machine_.app().undo_record_lost);
+  EXPECT_FALSE(machine_.app().record().undo_record_lost);
 }
 
 // The record is kept but no copy can be (every name a copy may take is taken): undo could
@@ -291,10 +292,10 @@ TEST_F(SettingsFileTest, ACopyThatCannotBeKeptIsSaidEvenWhenTheRecordIs) {
   for (int n = 2; n < 100; ++n)
     WriteFile(backup / ("Setting-20221205-090530-" + std::to_string(n) + ".ini"), "taken");
   ASSERT_EQ(
-      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
       0);
   EXPECT_TRUE(std::filesystem::exists(backup / "Run-20221205-090530.ini"));
-  EXPECT_TRUE(machine_.app().undo_record_lost);
+  EXPECT_TRUE(machine_.app().record().undo_record_lost);
   const std::u16string log =
       text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
   EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
@@ -318,10 +319,10 @@ TEST_F(SettingsFileTest, ABackupFolderOfAnotherUserIsNotTaken) {
   std::filesystem::permissions(backup, std::filesystem::perms::all);
   testing::GiveToOtherUser(backup);
   ASSERT_EQ(
-      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
       0);
   EXPECT_TRUE(std::filesystem::is_empty(backup));
-  EXPECT_TRUE(machine_.app().undo_record_lost);
+  EXPECT_TRUE(machine_.app().record().undo_record_lost);
   const std::u16string log =
       text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
   EXPECT_NE(log.find(u"\t接続設定のコピー 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
@@ -342,10 +343,10 @@ TEST_F(SettingsFileTest, NoRecordIsKeptWhereAnotherUserCouldMoveItAway) {
   ASSERT_TRUE(machine_.app().m_log.Prepare(window));
   ASSERT_EQ(machine_.ports().files.GrantEveryoneFullControl(u"C:\\ProgramData\\TARNIK").code, 0);
   ASSERT_EQ(
-      SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
+      SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"SQL Server Native Client 10.0")),
       0);
   EXPECT_FALSE(std::filesystem::exists(machine_.Host(u"C:\\ProgramData\\TARNIK\\BrevarkBackup")));
-  EXPECT_TRUE(machine_.app().undo_record_lost);
+  EXPECT_TRUE(machine_.app().record().undo_record_lost);
   const std::u16string log =
       text::FromCp932(ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")));
   EXPECT_NE(log.find(u"\t変更の記録 失敗[C:\\ProgramData\\TARNIK\\BrevarkBackup]"),
@@ -358,7 +359,7 @@ TEST_F(SettingsFileTest, NoRecordIsKeptWhereAnotherUserCouldMoveItAway) {
 TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A file where the Linkwright folder goes: the folder cannot be made.
   WriteFile(machine_.Host(u"C:\\ProgramData\\TARNIK"), "x");
-  EXPECT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), -1201);
+  EXPECT_EQ(SaveConnectSetting(machine_.run(), CSQLConnectSetting(u"B", u"")), -1201);
   std::filesystem::remove(machine_.Host(u"C:\\ProgramData\\TARNIK"));
 
   // A read-only file: nothing is written.
@@ -366,8 +367,8 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   const std::string before = ReadFile(machine_.Host(kPath));
   std::filesystem::permissions(machine_.Host(kPath), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read);
-  EXPECT_EQ(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), -3101);
-  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"A", u"", u"SQL Server")), -3131);
+  EXPECT_EQ(SaveConnectSetting(machine_.run(), CSQLConnectSetting(u"B", u"")), -3101);
+  EXPECT_EQ(SaveConnectSetting(machine_.run(), WithDriver(u"A", u"", u"SQL Server")), -3131);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
   std::filesystem::permissions(machine_.Host(kPath), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -375,12 +376,12 @@ TEST_F(SettingsFileTest, GivesTheCodeOfTheStepThatFailed) {
   // A writer of another process holds the file.
   {
     const testing::HeldFile holder(machine_.Host(kPath));
-    EXPECT_LT(SaveConnectSetting(machine_.ports(), CSQLConnectSetting(u"B", u"")), 0);
+    EXPECT_LT(SaveConnectSetting(machine_.run(), CSQLConnectSetting(u"B", u"")), 0);
   }
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 
   // A value that cannot stand on one line of the file: its key's code, nothing written.
-  EXPECT_EQ(SaveConnectSetting(machine_.ports(), WithDriver(u"C", u"", u"line\nbreak")), -3131);
+  EXPECT_EQ(SaveConnectSetting(machine_.run(), WithDriver(u"C", u"", u"line\nbreak")), -3131);
   EXPECT_EQ(ReadFile(machine_.Host(kPath)), before);
 }
 
@@ -398,7 +399,7 @@ TEST_F(SettingsFileTest, AKilledSaveNeverLeavesAMixedFile) {
   const std::string old_bytes = ReadFile(machine_.Host(kPath));
   const CSQLConnectSetting changed = WithDriver(u"OLD2", u"I", u"ODBC Driver 17 for SQL Server");
   const auto save = [&] {
-    if (SaveConnectSetting(machine_.ports(), changed) != 0) ::_exit(3);
+    if (SaveConnectSetting(machine_.run(), changed) != 0) ::_exit(3);
   };
   // Each run starts from the PC as it was: its copies and records, and what a killed run
   // left, gone.

@@ -58,18 +58,23 @@ TEST(MergeSetting, UpdatesEveryMatchOrAddsTheSettingInItsWidenedForm) {
   TestApp machine;
   std::vector<S> list{Setting(u"SRV01", u"INST", u"A", u"tcp"), Setting(u"srv01", u"inst", u"B"),
                       Setting(u"SRV02", u"", u"C")};
-  EXPECT_EQ(MergeSetting(list, Setting(u"Srv01", u"Inst", u"NEW", u"np")), 0);
+  EXPECT_EQ(MergeSetting(list, Setting(u"Srv01", u"Inst", u"NEW", u"np"),
+                         machine.run().local_server_names()),
+            0);
   EXPECT_EQ(Row(list[0]), u"SRV01|INST|NEW|np");
   EXPECT_EQ(Row(list[1]), u"srv01|inst|NEW|np");
   EXPECT_EQ(Row(list[2]), u"SRV02||C|");
-  EXPECT_EQ(MergeSetting(list, Setting(u".", u"LOCALI", u"D")), 0);
+  EXPECT_EQ(MergeSetting(list, Setting(u".", u"LOCALI", u"D"), machine.run().local_server_names()),
+            0);
   ASSERT_EQ(list.size(), 7u);
   EXPECT_EQ(Row(list[3]), u"(local)|LOCALI|D|");
   EXPECT_EQ(Row(list[4]), u"PC01|LOCALI|D|");
   EXPECT_EQ(Row(list[5]), u".|LOCALI|D|");
   EXPECT_EQ(Row(list[6]), u"localhost|LOCALI|D|");
   // A local setting matches every local copy with its instance, whatever their server.
-  EXPECT_EQ(MergeSetting(list, Setting(u"localhost", u"locali", u"E")), 0);
+  EXPECT_EQ(MergeSetting(list, Setting(u"localhost", u"locali", u"E"),
+                         machine.run().local_server_names()),
+            0);
   EXPECT_EQ(list.size(), 7u);
   for (std::size_t i = 3; i < 7; ++i) EXPECT_EQ(list[i].driver(), u"E");
 }
@@ -84,7 +89,8 @@ class ApplyDriverTest : public ::testing::Test {
                       u"[Setting_1]\r\nSQLServer=SRV01\r\nSQLInstance=INST\r\n"
                       u"Driver=SQL Server\r\nProtocol=tcp\r\n"));
     ASSERT_TRUE(machine_.app().m_log.Prepare(window_));
-    (void)LoadConnectSettings(machine_.ports(), machine_.app().m_settings);
+    (void)LoadConnectSettings(machine_.ports(), machine_.run().local_server_names(),
+                              machine_.app().m_settings);
   }
   std::string Log() {
     return ReadFile(machine_.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt"));
@@ -99,7 +105,8 @@ class ApplyDriverTest : public ::testing::Test {
 };
 
 TEST_F(ApplyDriverTest, GivesALocalProductTheDriverAndLogsItInItsLocalForm) {
-  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u".\\SQLEXPRESS")), 0);
+  EXPECT_EQ(ApplyDriverToProduct(machine_.run(), S::ODBCDRIVER_ODBC17, Product(u".\\SQLEXPRESS")),
+            0);
   EXPECT_EQ(Log(), text::ToCp932(
                        u"\t接続設定更新[(local)\tSQLEXPRESS\tODBC Driver 17 for SQL Server\t]\r\n"
                        u"\t接続設定更新 成功\r\n"));
@@ -112,8 +119,9 @@ TEST_F(ApplyDriverTest, GivesALocalProductTheDriverAndLogsItInItsLocalForm) {
 }
 
 TEST_F(ApplyDriverTest, KeepsTheProtocolAndAddsAProductWithoutSetting) {
-  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_SQLNCLI10, Product(u"srv01\\inst")), 0);
-  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_SQLNCLI, Product(u"NEWSRV")), 0);
+  EXPECT_EQ(ApplyDriverToProduct(machine_.run(), S::ODBCDRIVER_SQLNCLI10, Product(u"srv01\\inst")),
+            0);
+  EXPECT_EQ(ApplyDriverToProduct(machine_.run(), S::ODBCDRIVER_SQLNCLI, Product(u"NEWSRV")), 0);
   EXPECT_EQ(Log(),
             text::ToCp932(u"\t接続設定更新[SRV01\tINST\tSQL Server Native Client 10.0\ttcp]\r\n"
                           u"\t接続設定更新 成功\r\n"
@@ -131,12 +139,13 @@ TEST_F(ApplyDriverTest, KeepsTheProtocolAndAddsAProductWithoutSetting) {
 TEST_F(ApplyDriverTest, AFailedSaveIsLoggedAndTheListKeepsWhatIsStored) {
   std::filesystem::permissions(machine_.Host(u"C:\\ProgramData\\TARNIK\\Linkwright\\Setting.ini"),
                                std::filesystem::perms::owner_read);
-  EXPECT_EQ(ApplyDriverToProduct(S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")), -3131);
+  EXPECT_EQ(ApplyDriverToProduct(machine_.run(), S::ODBCDRIVER_ODBC17, Product(u"SRV01\\INST")),
+            -3131);
   EXPECT_EQ(Log(),
             text::ToCp932(u"\t接続設定更新[SRV01\tINST\tODBC Driver 17 for SQL Server\ttcp]\r\n"
                           u"\t接続設定更新 失敗[-3131]\r\n"));
   std::vector<S> stored;
-  (void)LoadConnectSettings(machine_.ports(), stored);
+  (void)LoadConnectSettings(machine_.ports(), machine_.run().local_server_names(), stored);
   std::vector<std::u16string> rows, kept;
   for (const S& setting : stored) rows.push_back(Row(setting));
   for (const S& setting : machine_.app().m_settings) kept.push_back(Row(setting));

@@ -59,16 +59,16 @@ class TestConnectionTest : public ::testing::Test {
 };
 
 TEST_F(TestConnectionTest, TheRightPasswordConnects) {
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", true,
-                           Product(u"localhost", true)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass",
+                           true, Product(u"localhost", true)),
             1);
   EXPECT_EQ(Log(), text::ToCp932(u"\t接続テスト[SQL Server]\r\n\t接続テスト 成功\r\n"));
   EXPECT_TRUE(window_.messages.empty());
 }
 
 TEST_F(TestConnectionTest, AWrongPasswordIsRefusedWithTheDriversDiagnostic) {
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_ODBC17, window_, u"kx_user", u"wrong", true,
-                           Product(u"127.0.0.1", true)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_ODBC17, window_, u"kx_user", u"wrong",
+                           true, Product(u"127.0.0.1", true)),
             0);
   const std::string log = LogText();
   EXPECT_EQ(log.rfind("\t接続テスト[ODBC Driver 17 for SQL Server]\r\n\t接続テスト "
@@ -108,8 +108,8 @@ TEST_F(TestConnectionTest, EachAttemptRunsAsideOnOneThread) {
   for (const auto& attempt : cases) {
     machine_.odbc().Clear();
     const int asides_before = window_.asides;
-    EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", attempt.password, true,
-                             Product(u"localhost", true)),
+    EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"kx_user",
+                             attempt.password, true, Product(u"localhost", true)),
               attempt.result);
     EXPECT_EQ(window_.asides, asides_before + 1);
     const auto calls = machine_.odbc().calls();
@@ -135,8 +135,8 @@ TEST_F(TestConnectionTest, PasswordsReachTheDriverWholeWhateverTheyHold) {
       {u"japanese_user", u"パスワード１２３"},
   };
   for (const auto& [user, password] : users) {
-    EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, user, password, false,
-                             Product(u"localhost", true)),
+    EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, user, password,
+                             false, Product(u"localhost", true)),
               1)
         << text::ToUtf8(user) << "\n"
         << LogText();
@@ -146,8 +146,8 @@ TEST_F(TestConnectionTest, PasswordsReachTheDriverWholeWhateverTheyHold) {
 TEST_F(TestConnectionTest, WindowsSignInSendsNoUserAndIsTrusted) {
   // Without UID the driver signs in as PGUSER, whom the server trusts: a Windows login. The
   // user and password given are not used (a wrong password would fail the test otherwise).
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLNCLI10, window_, u"kx_user", u"wrong", false,
-                           Product(u"localhost", false, products::FORM_STANDALONE)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLNCLI10, window_, u"kx_user", u"wrong",
+                           false, Product(u"localhost", false, products::FORM_STANDALONE)),
             1);
   EXPECT_EQ(Log(),
             text::ToCp932(u"\t接続テスト[SQL Server Native Client 10.0]\r\n\t接続テスト 成功\r\n"));
@@ -156,28 +156,29 @@ TEST_F(TestConnectionTest, WindowsSignInSendsNoUserAndIsTrusted) {
 TEST_F(TestConnectionTest, DriverServerAndDatabaseFailuresAreTheDriversOwn) {
   // A name no test machine registers (unixODBC keeps a driver it has loaded once for the
   // rest of the process, so a name registered earlier would still be found).
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLNCLI11, window_, u"kx_user", u"kx-pass", false,
-                           Product(u"localhost", true)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLNCLI11, window_, u"kx_user", u"kx-pass",
+                           false, Product(u"localhost", true)),
             0);
   EXPECT_NE(LogText().find("State : [01000]"), std::string::npos) << LogText();
   EXPECT_NE(LogText().find("Can't open lib 'SQL Server Native Client 11.0'"), std::string::npos);
 
   products::tagProductsEx missing_database = Product(u"localhost", true);
   (void)products::SetField(missing_database.szHead, u"ZZ");
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
-                           missing_database),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass",
+                           false, missing_database),
             0);
   EXPECT_NE(LogText().find("database \"ZZCOMMON\" does not exist"), std::string::npos) << LogText();
 
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
-                           Product(u"SRV01\\INST", true)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass",
+                           false, Product(u"SRV01\\INST", true)),
             0);
   // The client library's own words, in the language of the PC; the name is quoted whole.
   EXPECT_NE(LogText().find("\"SRV01\\INST\""), std::string::npos) << LogText();
 }
 
 TEST_F(TestConnectionTest, AnEmptyServerIsMinusOne) {
-  EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"", u"", false, Product(u"", true)),
+  EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"", u"", false,
+                           Product(u"", true)),
             0);
   EXPECT_EQ(Log(), text::ToCp932(u"\t接続テスト[SQL Server]\r\n\t接続テスト 失敗[-1][]\r\n"));
 }
@@ -217,8 +218,8 @@ TEST_F(TestConnectionTest, AnUnreachableServerFailsInBoundedTime) {
   for (const std::string& port : {closed_port, silent_port}) {
     ::setenv("PGPORT", port.c_str(), 1);
     const testing::HangGuard guard("a test connection to port " + port);
-    EXPECT_EQ(TestConnection(S::ODBCDRIVER_SQLSERVER, window_, u"kx_user", u"kx-pass", false,
-                             Product(u"127.0.0.1", true)),
+    EXPECT_EQ(TestConnection(machine_.run(), S::ODBCDRIVER_SQLSERVER, window_, u"kx_user",
+                             u"kx-pass", false, Product(u"127.0.0.1", true)),
               0);
   }
   EXPECT_NE(LogText().find("timeout expired"), std::string::npos);

@@ -98,6 +98,7 @@ class TestApp {
   [[nodiscard]] platform::Ports& ports() { return platform_.ports(); }
   [[nodiscard]] RecordingOdbc& odbc() { return platform_.odbc(); }
   [[nodiscard]] app::CBrevarkApp& app() { return *app_; }
+  [[nodiscard]] settings::RunContext& run() { return app_->run(); }
   [[nodiscard]] std::filesystem::path Host(std::u16string_view windows_path) const {
     return HostPathOf(root(), windows_path);
   }

@@ -28,8 +28,8 @@ using testing::TempDir;
 class CountingSteps final : public app::DialogSteps {
  public:
   explicit CountingSteps(QWidget& window) : window_(window) {}
-  int InitProducts(common::MainWindow&) override { return 1; }
-  void WriteEnvironmentReport() override {}
+  int InitProducts(app::CBrevarkApp&, common::MainWindow&) override { return 1; }
+  void WriteEnvironmentReport(app::CBrevarkApp&) override {}
   void RunCountermeasure(app::CBrevarkDlg&) override {
     ++runs;
     visible_at_run = window_.isVisible();

@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
   platform::Ports ports = host->ports();
   app::CBrevarkApp brevark(ports);
-  if (argc == 1) return tools::ReportEnvironment(ports, std::cout);
-  if (command == "--json") return tools::ReportEnvironmentJson(ports, std::cout);
+  if (argc == 1) return tools::ReportEnvironment(brevark, std::cout);
+  if (command == "--json") return tools::ReportEnvironmentJson(brevark, std::cout);
   if (command == "--products") return tools::ReportProducts(ports, std::cout);
   if (command == "--settings") return tools::ReportSettings(*host, std::cout);
   if (command == "--drivers") return tools::ReportDrivers(ports, std::cout);
   if (command == "--test") {
     const std::string driver = argc == 4 ? argv[3] : "";
-    return tools::ReportTestConnection(ports, argv[2], argc == 4 ? &driver : nullptr, std::cin,
+    return tools::ReportTestConnection(brevark, argv[2], argc == 4 ? &driver : nullptr, std::cin,
                                        tools::InputIsTerminal(), std::cout);
   }
   if (command == "--file-version") {

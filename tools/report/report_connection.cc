@@ -65,9 +65,10 @@ int ReportDrivers(platform::Ports& ports, std::ostream& out) {
   return 0;
 }
 
-int ReportTestConnection(platform::Ports& ports, const std::string& index,
-                         const std::string* driver, std::istream& in, bool in_is_terminal,
-                         std::ostream& out) {
+int ReportTestConnection(app::CBrevarkApp& app, const std::string& index, const std::string* driver,
+                         std::istream& in, bool in_is_terminal, std::ostream& out) {
+  platform::Ports& ports = app.ports();
+  settings::RunContext& run = app.run();
   std::size_t position = 0;
   if (std::from_chars(index.data(), index.data() + index.size(), position).ec != std::errc()) {
     out << "INDEX must be a product's position as --products lists it\n";
@@ -84,7 +85,7 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     out << "There is no product " << position << " (" << found.size() << " found)\n";
     return 2;
   }
-  (void)settings::LoadConnectSettings(ports, app::CBrevarkApp::Get().m_settings);
+  (void)settings::LoadConnectSettings(ports, run.local_server_names(), app.m_settings);
   const products::tagProductsEx& product = found[position];
   out << "Product " << position << ": " << text::ToUtf8(products::FieldText(product.szDisplayName))
       << "\n";
@@ -101,11 +102,12 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
     }
     kinds.push_back(kind);
   } else {
-    kinds = app::CandidatesFor(products::GetConnectSettingSupport(product));
+    kinds = app::CandidatesFor(
+        products::GetConnectSettingSupport(ports.versions, run.library_levels, product));
   }
 
   std::u16string user, password;
-  if (connect::UsesCorvelSignIn(product)) {
+  if (connect::UsesCorvelSignIn(ports, product)) {
     if (in_is_terminal)
       out << "The product signs in with its own accounts.\nUser name: " << std::flush;
     user = text::FromUtf8(ReadLine(in, in_is_terminal, false));
@@ -116,7 +118,7 @@ int ReportTestConnection(platform::Ports& ports, const std::string& index,
 
   int worked = 0;
   for (CSQLConnectSetting::tagODBCDriver kind : kinds) {
-    connect::PlannedTest plan = connect::PlanTest(kind, user, password, product);
+    connect::PlannedTest plan = connect::PlanTest(run, kind, user, password, product);
     connect::TestHandles handles;
     std::u16string error_text;
     const int result = connect::OpenTestConnection(ports, plan.setting, &handles, plan.user,

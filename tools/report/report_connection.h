@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/app/brevark_app.h"
 #include "platform/ports.h"
 
 namespace brevark::tools {
@@ -17,8 +18,7 @@ int ReportDrivers(platform::Ports& ports, std::ostream& out);
 
 // in: where the sign-in of a Corvel-authentication product is read from (the terminal
 // without echo, or standard input when that is no terminal).
-int ReportTestConnection(platform::Ports& ports, const std::string& index,
-                         const std::string* driver, std::istream& in, bool in_is_terminal,
-                         std::ostream& out);
+int ReportTestConnection(app::CBrevarkApp& app, const std::string& index, const std::string* driver,
+                         std::istream& in, bool in_is_terminal, std::ostream& out);
 
 }  // namespace brevark::tools

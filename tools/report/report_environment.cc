@@ -41,11 +41,12 @@ struct Assessment {
   std::vector<std::pair<S::tagODBCDriver, bool>> candidates;  // kind, installed
 };
 
-Assessment Assess(platform::Ports& ports, const products::tagProductsEx& product) {
+Assessment Assess(settings::RunContext& run, const products::tagProductsEx& product) {
+  platform::Ports& ports = run.ports;
   Assessment a;
-  a.level = products::GetConnectSettingSupport(product);
+  a.level = products::GetConnectSettingSupport(ports.versions, run.library_levels, product);
   a.fixed = app::IsFixedByVersion(product);
-  a.effective = app::GetEffectiveDriver(product);
+  a.effective = app::GetEffectiveDriver(run, product);
   a.affected = !a.fixed && a.effective == S::ODBCDRIVER_SQLSERVER;
   for (S::tagODBCDriver kind : app::CandidatesFor(a.level)) {
     a.candidates.emplace_back(kind, odbcenv::IsDriverInstalled(ports.odbc, kind));
@@ -53,22 +54,24 @@ Assessment Assess(platform::Ports& ports, const products::tagProductsEx& product
   return a;
 }
 
-bool Discover(std::ostream& out) {
+bool Discover(app::CBrevarkApp& app, std::ostream& out) {
   std::uint32_t last_error = 0;
-  if (app::DiscoverProducts(app::CBrevarkApp::Get(), &last_error) != 0) return true;
+  if (app::DiscoverProducts(app, &last_error) != 0) return true;
   out << "The App Paths key cannot be read [" << last_error << "]\n";
   return false;
 }
 
 }  // namespace
 
-int ReportEnvironment(platform::Ports& ports, std::ostream& out) {
-  if (!Discover(out)) return 1;
-  for (const std::u16string& line : app::EnvironmentReport(ports)) out << Utf8(line) << "\n";
+int ReportEnvironment(app::CBrevarkApp& app, std::ostream& out) {
+  if (!Discover(app, out)) return 1;
+  const auto& products = app.m_products;
+  for (const std::u16string& line : app::EnvironmentReport(app.run(), products)) {
+    out << Utf8(line) << "\n";
+  }
   out << "Assessment:\n";
-  const auto& products = app::CBrevarkApp::Get().m_products;
   for (std::size_t i = 0; i < products.size(); ++i) {
-    const Assessment a = Assess(ports, products[i]);
+    const Assessment a = Assess(app.run(), products[i]);
     out << "[" << i << "] " << Utf8(products::FieldText(products[i].szDisplayName)) << "\n"
         << "  library level: " << static_cast<int>(a.level) << "\n"
         << "  fixed by version: " << (a.fixed ? "yes" : "no") << "\n"
@@ -84,9 +87,9 @@ int ReportEnvironment(platform::Ports& ports, std::ostream& out) {
   return 0;
 }
 
-int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out) {
-  if (!Discover(out)) return 1;
-  app::CBrevarkApp& app = app::CBrevarkApp::Get();
+int ReportEnvironmentJson(app::CBrevarkApp& app, std::ostream& out) {
+  if (!Discover(app, out)) return 1;
+  platform::Ports& ports = app.ports();
   using nlohmann::json;
   const platform::LocalTime t = ports.system.Now();
   json document = {{"format", "brevark-report/1"},
@@ -98,22 +101,23 @@ int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out) {
                      {"minute", t.minute}}}};
   json products = json::array();
   for (const products::CProduct& product : app.m_products) {
-    const Assessment a = Assess(ports, product);
+    const Assessment a = Assess(app.run(), product);
     json candidates = json::array();
     for (const auto& [kind, installed] : a.candidates) {
       candidates.push_back({{"driver", DriverText(kind)}, {"installed", installed}});
     }
-    products.push_back({{"display_name", Utf8(products::FieldText(product.szDisplayName))},
-                        {"version", Utf8(products::FieldText(product.szVersion))},
-                        {"sign_in", connect::UsesCorvelSignIn(product) ? "corvel" : "windows"},
-                        {"server", Utf8(products::FieldText(product.szSqlServer))},
-                        {"report_line", Utf8(app::ProductLine(product))},
-                        {"library_level", static_cast<int>(a.level)},
-                        {"fixed_by_version", a.fixed},
-                        {"effective_driver", DriverText(a.effective)},
-                        {"affected", a.affected},
-                        {"pass", PassOf(a.level)},
-                        {"candidates", candidates}});
+    products.push_back(
+        {{"display_name", Utf8(products::FieldText(product.szDisplayName))},
+         {"version", Utf8(products::FieldText(product.szVersion))},
+         {"sign_in", connect::UsesCorvelSignIn(ports, product) ? "corvel" : "windows"},
+         {"server", Utf8(products::FieldText(product.szSqlServer))},
+         {"report_line", Utf8(app::ProductLine(app.run(), product))},
+         {"library_level", static_cast<int>(a.level)},
+         {"fixed_by_version", a.fixed},
+         {"effective_driver", DriverText(a.effective)},
+         {"affected", a.affected},
+         {"pass", PassOf(a.level)},
+         {"candidates", candidates}});
   }
   document["products"] = products;
   json drivers = json::array();

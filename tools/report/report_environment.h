@@ -4,11 +4,11 @@
 
 #include <ostream>
 
-#include "platform/ports.h"
+#include "core/app/brevark_app.h"
 
 namespace brevark::tools {
 
-int ReportEnvironment(platform::Ports& ports, std::ostream& out);
-int ReportEnvironmentJson(platform::Ports& ports, std::ostream& out);
+int ReportEnvironment(app::CBrevarkApp& app, std::ostream& out);
+int ReportEnvironmentJson(app::CBrevarkApp& app, std::ostream& out);
 
 }  // namespace brevark::tools

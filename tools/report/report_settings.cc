@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings/local_servers.h"
 #include "core/settings/settings_file.h"
 #include "text/codepage.h"
 
@@ -27,7 +28,7 @@ int ReportSettings(ReportHost& host, std::ostream& out) {
   std::vector<settings::CSQLConnectSetting> list;
   (void)settings::LoadConnectSettingsRaw(ports, list);
   PrintList("As stored", list, out);
-  (void)settings::LoadConnectSettings(ports, list);
+  (void)settings::LoadConnectSettings(ports, settings::BuildLocalServerNames(ports.system), list);
   PrintList("As the program reads it, local servers widened", list, out);
 
   const std::u16string backups = settings::GetSettingsBackupFolder(ports.system);

@@ -77,9 +77,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::u16string DriverText(const products::tagProductsEx& product) {
+std::u16string DriverText(settings::RunContext& run, const products::tagProductsEx& product) {
   return std::u16string(
-      settings::DriverName(app::GetEffectiveDriver(product)).value_or(u"(unknown)"));
+      settings::DriverName(app::GetEffectiveDriver(run, product)).value_or(u"(unknown)"));
 }
 
 tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     return could_not_start(tools::Reason(tools::kStdoutNotKept));
   }
   app::CBrevarkApp brevark(ports);
+  settings::RunContext& run = brevark.run();
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
@@ -184,17 +185,19 @@ int main(int argc, char** argv) {
   std::vector<products::CProduct> treated;
   for (const products::CProduct& product : brevark.m_products) {
     const std::u16string name(products::FieldText(product.szDisplayName));
-    const bool affected = app::IsAffected(product);
-    const int level = static_cast<int>(products::GetConnectSettingSupport(product));
-    if (affected && connect::UsesCorvelSignIn(product) && !sign_ins.contains(name)) {
-      skipped.push_back({name, DriverText(product), DriverText(product),
+    const bool affected = app::IsAffected(run, product);
+    const int level = static_cast<int>(
+        products::GetConnectSettingSupport(ports.versions, run.library_levels, product));
+    if (affected && connect::UsesCorvelSignIn(ports, product) && !sign_ins.contains(name)) {
+      skipped.push_back({name, DriverText(run, product), DriverText(run, product),
                          std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped,
                          level, true});
       skipped_products.push_back(product);
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
       treated.push_back(product);
-      results.push_back({name, DriverText(product), u"", u"", tools::kRunDone, level, affected});
+      results.push_back(
+          {name, DriverText(run, product), u"", u"", tools::kRunDone, level, affected});
     }
   }
   brevark.m_products = treated;
@@ -203,8 +206,8 @@ int main(int argc, char** argv) {
     return could_not_start(tools::Reason(tools::kAnotherRunWorking));
   // Under the lock, what each product uses is read again: an undo may have ended just before.
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
-    results[i].before = DriverText(brevark.m_products[i]);
-    results[i].was_affected = app::IsAffected(brevark.m_products[i]);
+    results[i].before = DriverText(run, brevark.m_products[i]);
+    results[i].was_affected = app::IsAffected(run, brevark.m_products[i]);
   }
   dialog.OnShowWindow(1);
   if (window.run_posted()) dialog.OnRunCountermeasure();
@@ -228,8 +231,8 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
     const products::CProduct& product = brevark.m_products[i];
-    results[i].after = DriverText(product);
-    results[i].code = app::IsAffected(product) ? tools::kRunStillAffected : tools::kRunDone;
+    results[i].after = DriverText(run, product);
+    results[i].code = app::IsAffected(run, product) ? tools::kRunStillAffected : tools::kRunDone;
     const std::u16string row = i < window.rows().size() ? window.rows()[i].text : u"";
     results[i].tried = !row.empty();
     results[i].outcome = !row.empty()                         ? row
@@ -238,8 +241,8 @@ int main(int argc, char** argv) {
   }
   // A skipped product may share its setting with a treated one, and so be cured by it.
   for (std::size_t i = 0; i < skipped.size(); ++i) {
-    skipped[i].after = DriverText(skipped_products[i]);
-    if (!app::IsAffected(skipped_products[i])) {
+    skipped[i].after = DriverText(run, skipped_products[i]);
+    if (!app::IsAffected(run, skipped_products[i])) {
       skipped[i].code = tools::kRunDone;
       skipped[i].outcome = tools::kCuredWithAnotherOutcome;
     }
@@ -247,14 +250,14 @@ int main(int argc, char** argv) {
   results.insert(results.end(), skipped.begin(), skipped.end());
   const int exit_code = tools::ExitCodeOf(results);
   std::ostringstream report;
-  tools::WriteRunJson(results, brevark.pc_changed, !brevark.undo_record_lost, exit_code, origin,
-                      report);
+  tools::WriteRunJson(results, brevark.record().pc_changed, !brevark.record().undo_record_lost,
+                      exit_code, origin, report);
   if (options.report_to) PublishReport(*options.report_to, origin, report.str(), open_log);
   if (options.json) {
     tools::WriteResult(result_output, report.str());
   } else {
     std::ostringstream text;
-    tools::WriteRunText(results, options.yes, !brevark.undo_record_lost, exit_code,
+    tools::WriteRunText(results, options.yes, !brevark.record().undo_record_lost, exit_code,
                         origin.computer_name, text);
     tools::WriteResult(result_output, text.str());
   }

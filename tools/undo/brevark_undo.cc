@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   };
   say();
   if (dry_run) return 0;
-  const int result = tools::CarryOutUndo(*plan, ports, window, said);
+  const int result = tools::CarryOutUndo(*plan, brevark.run(), window, said);
   say();
   return result;
 }

@@ -327,9 +327,10 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out) {
   if (!HasWork(plan)) out << "nothing to put back\n";
 }
 
-int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, common::MainWindow& window,
+int CarryOutUndo(const UndoPlan& plan, settings::RunContext& run, common::MainWindow& window,
                  std::ostream& out) {
-  log::CLogFile& log = app::CBrevarkApp::Get().m_log;
+  platform::Ports& ports = run.ports;
+  log::CLogFile& log = run.log;
   int result = 0;
   log.WriteLine(u"開始[元に戻す]");
   if (!HasWork(plan)) log.WriteLine(u"\t元に戻すものはありません。");
@@ -366,7 +367,7 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, common::MainWindo
       // Recorded once made (a run records first): an undo that did not happen must not
       // hide the run's change from the next undo.
       (void)settings::RecordChange(
-          ports,
+          run,
           {std::u16string(settings::kChangeOfSetting), c.history.server, c.now[1],
            c.history.last_after, c.earlier_driver, false, SectionName(*section), c.earlier_server},
           true);
@@ -385,9 +386,9 @@ int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports, common::MainWindo
     return 1;
   }
   if (odbcenv::RunElevatedRegistryCommand(
-          u"/c " + odbcenv::SetInstalledVersionCommand(*plan.snac_earlier), *plan.snac_earlier,
-          std::nullopt, window) == 0) {
-    (void)settings::RecordChange(ports,
+          run, u"/c " + odbcenv::SetInstalledVersionCommand(ports.system, *plan.snac_earlier),
+          *plan.snac_earlier, std::nullopt, window) == 0) {
+    (void)settings::RecordChange(run,
                                  {std::u16string(settings::kChangeOfInstalledVersion), u"", u"",
                                   plan.snac_now, *plan.snac_earlier, false, u"", u""},
                                  true);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/common/main_window.h"
+#include "core/settings/run_context.h"
 #include "platform/ports.h"
 #include "tools/common/report_host.h"
 
@@ -67,7 +68,7 @@ void WriteUndoPlan(const UndoPlan& plan, std::ostream& out);
 // Carries the plan out, each step in the log and, once made, in a record of its own, and what
 // became of it in out: 0 done, 1 something was left (someone else changed it since) or a step
 // failed.
-[[nodiscard]] int CarryOutUndo(const UndoPlan& plan, platform::Ports& ports,
+[[nodiscard]] int CarryOutUndo(const UndoPlan& plan, settings::RunContext& run,
                                common::MainWindow& window, std::ostream& out);
 
 }  // namespace brevark::tools
