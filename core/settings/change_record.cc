@@ -1,10 +1,14 @@
 #include "core/settings/change_record.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/common/folders.h"
 #include "core/settings/settings_file.h"
+#include "text/codepage.h"
 #include "text/format.h"
+#include "text/letters.h"
 #include "text/number.h"
 
 namespace brevark::settings {
@@ -42,6 +46,21 @@ int NotRecorded(RunContext& run, std::u16string_view what) {
   run.record.undo_record_lost = true;
   run.log.WriteLine(text::Format(u"\t変更の記録 失敗[%s]", {what}));
   return kChangeNotRecorded;
+}
+
+// A change's keys in its section, and its fields in their order.
+constexpr std::u16string_view kChangeKeys[] = {u"Kind",    u"SQLServer",     u"SQLInstance",
+                                               u"Before",  u"After",         u"Added",
+                                               u"Section", u"SQLServerAfter"};
+
+std::array<std::u16string, std::size(kChangeKeys)> FieldsOf(const RecordedChange& change) {
+  return {change.kind,    change.server,      change.instance,
+          change.before,  change.after,       change.added ? u"1" : u"0",
+          change.section, change.server_after};
+}
+
+std::u16string ChangeSection(std::size_t i) {
+  return text::Format(u"Change_%d", {static_cast<std::int64_t>(i)});
 }
 
 }  // namespace
@@ -89,16 +108,10 @@ int RecordChanges(RunContext& run, std::span<const RecordedChange> changes, bool
       {u"Record", u"Sequence", text::Format(u"%d", {record.change_record_sequence})},
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const RecordedChange& change = changes[i];
-    const std::u16string section = text::Format(u"Change_%d", {static_cast<std::int64_t>(*at + i)});
-    entries.insert(entries.end(), {{section, u"Kind", change.kind},
-                                   {section, u"SQLServer", change.server},
-                                   {section, u"SQLInstance", change.instance},
-                                   {section, u"Before", change.before},
-                                   {section, u"After", change.after},
-                                   {section, u"Added", change.added ? u"1" : u"0"},
-                                   {section, u"Section", change.section},
-                                   {section, u"SQLServerAfter", change.server_after}});
+    const std::u16string section = ChangeSection(*at + i);
+    const auto fields = FieldsOf(changes[i]);
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      entries.push_back({section, std::u16string(kChangeKeys[k]), fields[k]});
   }
   if (!ports.profiles.WriteStrings(record_file, entries).written) {
     return NotRecorded(run, record_file);
@@ -110,6 +123,42 @@ int RecordChanges(RunContext& run, std::span<const RecordedChange> changes, bool
 int RecordChange(RunContext& run, const RecordedChange& change, bool by_undo) {
   std::optional<std::size_t> at;
   return RecordChanges(run, {&change, 1}, by_undo, at);
+}
+
+std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
+                                             std::u16string_view path, std::string* error) {
+  const auto fail = [&](std::string_view why) {
+    *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
+    return std::nullopt;
+  };
+  const platform::ProfileReadView file(profiles, path, true, 260);
+  const std::u16string count = file.Value(u"Record", u"Count");
+  if (count.empty() || count.size() > 9 ||
+      count.find_first_not_of(u"0123456789") != std::u16string::npos) {
+    return fail("does not parse (no [Record] Count)");
+  }
+  const std::vector<std::u16string> names = file.SectionNames();
+  ChangeRecord record;
+  record.name = std::u16string(path);
+  record.by_undo = file.Value(u"Record", u"Undo") == u"1";
+  record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
+  for (int i = 0; i < text::ToLong(count); ++i) {
+    const std::u16string section = ChangeSection(i);
+    if (std::none_of(names.begin(), names.end(), [&](const std::u16string& name) {
+          return text::EqualsNoCase(text::Trim(name), section);
+        })) {
+      return fail("is cut short (a change its Count names is missing)");
+    }
+    std::array<std::u16string, std::size(kChangeKeys)> fields;
+    for (std::size_t k = 0; k < fields.size(); ++k) fields[k] = file.Value(section, kChangeKeys[k]);
+    RecordedChange change{fields[0], fields[1],         fields[2], fields[3],
+                          fields[4], fields[5] == u"1", fields[6], fields[7]};
+    if (change.kind != kChangeOfSetting && change.kind != kChangeOfInstalledVersion) {
+      return fail("does not parse (a change of an unknown kind)");
+    }
+    record.changes.push_back(std::move(change));
+  }
+  return record;
 }
 
 }  // namespace brevark::settings

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/settings/run_context.h"
 #include "platform/ports.h"
@@ -55,5 +56,19 @@ inline constexpr int kChangeNotRecorded = -3200;
 // first plan's changes went.
 [[nodiscard]] int RecordChanges(RunContext& run, std::span<const RecordedChange> changes,
                                 bool by_undo, std::optional<std::size_t>& at);
+
+// One record as read back.
+struct ChangeRecord {
+  std::u16string name;        // the record's path
+  std::int32_t sequence = 0;  // 0 in records from before the folder counted them
+  bool by_undo = false;
+  std::vector<RecordedChange> changes;
+};
+
+// The record at path, whole: every change its Count names, each of a known kind; else
+// nothing, with why in error ("the record <path> does not parse ..." or "... is cut short").
+[[nodiscard]] std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
+                                                           std::u16string_view path,
+                                                           std::string* error);
 
 }  // namespace brevark::settings

@@ -2,6 +2,8 @@
 #include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+
+#include "core/settings/change_record.h"
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -278,6 +280,26 @@ TEST_F(SettingsFileTest, KeepsACopyAndARecordOfEveryChange) {
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder));
   EXPECT_TRUE(machine_.ports().files.IsPrivate(folder + u"\\Run-20221205-090530.ini"));
   EXPECT_FALSE(machine_.app().record().undo_record_lost);
+}
+
+// What undo reads of a record is what the run wrote, field for field.
+TEST_F(SettingsFileTest, AChangeRecordReadsBackAsWritten) {
+  const RecordedChange changes[] = {
+      {std::u16string(kChangeOfSetting), u"(local)", u"SQLEXPRESS", u"SQL Server",
+       u"ODBC Driver 17 for SQL Server", true, u"Setting_3", u"販売サーバー"},
+      {std::u16string(kChangeOfInstalledVersion), u"", u"", u"8.0.0.0", u"10.0.0.0", false, u"",
+       u""}};
+  ASSERT_EQ(RecordChange(machine_.run(), changes[0], true), 0);
+  ASSERT_EQ(RecordChange(machine_.run(), changes[1], true), 0);
+  const std::u16string path = *machine_.app().record().change_record;
+  std::string error;
+  const std::optional<ChangeRecord> read =
+      ReadChangeRecord(machine_.ports().profiles, path, &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->name, path);
+  EXPECT_EQ(read->sequence, 1);
+  EXPECT_TRUE(read->by_undo);
+  EXPECT_EQ(read->changes, std::vector<RecordedChange>(std::begin(changes), std::end(changes)));
 }
 
 // The record is kept but no copy can be (every name a copy may take is taken): undo could

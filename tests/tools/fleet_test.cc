@@ -124,13 +124,13 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
            {u"PC02", "2026-12-17T07:00:00Z", {kTreated, kSignIn}},
            {u"PC03", "2026-11-30T23:59:59Z", {kFailed}},
            {u"PC04", "2026-12-17T07:00:00Z", {}}}) {
-    fleet.reports.push_back(*ParseReport(ReportOf(computer, time, products), &why));
+    fleet.reports.push_back({*tools::ParseRunReport(ReportOf(computer, time, products), &why), ""});
   }
   std::ostringstream could_not_start;
   tools::WriteCouldNotStartJson("ログを準備できませんでした。",
                                 {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z"},
                                 could_not_start);
-  fleet.reports.push_back(*ParseReport(could_not_start.str(), &why));
+  fleet.reports.push_back({*tools::ParseRunReport(could_not_start.str(), &why), ""});
 
   const FleetSummary summary = Summarize(fleet, "2026-12-01");
   EXPECT_EQ(summary.pcs_by_state, (std::map<std::string, int>{{"failed", 2},
@@ -176,7 +176,7 @@ TEST(FleetTables, ReportTextNeverBecomesMarkupOrAFormula) {
   std::string why;
   Fleet fleet;
   fleet.reports.push_back(
-      *ParseReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why));
+      {*tools::ParseRunReport(ReportOf(u"PC<1>", "2026-12-17T07:00:00Z", {hostile}), &why), ""});
   std::ostringstream html, csv;
   WriteFleetHtml(fleet, Summarize(fleet, std::nullopt), {"2026-12-17T08:00:00Z", "<i>share</i>"},
                  html);

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "text/codepage.h"
+#include "tools/common/report_folder.h"
 #include "tools/fleet/fleet_report.h"
-#include "tools/run/report_folder.h"
 
 namespace brevark::tools {
 namespace {
@@ -160,23 +160,23 @@ TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
   }
 
   std::string why;
-  const auto read = fleet::ParseReport(out.str(), &why);
+  const auto read = ParseRunReport(out.str(), &why);
   ASSERT_TRUE(read) << why;
   EXPECT_EQ(read->computer_name, "PC-経理01");
   EXPECT_EQ(read->windows_version, "10.0.19045");
   ASSERT_EQ(read->products.size(), std::size(cases));
   EXPECT_EQ(read->products[5].outcome, "接続できませんでした。[SQL Native Client]");
-  EXPECT_EQ(fleet::PcState(*read), "failed");
+  EXPECT_EQ(fleet::PcState({*read, ""}), "failed");
 
   std::ostringstream could_not_start;
   WriteCouldNotStartJson("ログを準備できませんでした。", origin, could_not_start);
-  const auto failed = fleet::ParseReport(could_not_start.str(), &why);
+  const auto failed = ParseRunReport(could_not_start.str(), &why);
   ASSERT_TRUE(failed) << why;
   EXPECT_EQ(failed->exit, kRunCouldNotStart);
-  EXPECT_EQ(fleet::PcState(*failed), "failed");
+  EXPECT_EQ(fleet::PcState({*failed, ""}), "failed");
 }
 
-TEST(UtcNow, IsTheReportsForm) { EXPECT_TRUE(fleet::IsReportTime(UtcNow())) << UtcNow(); }
+TEST(UtcNow, IsTheReportsForm) { EXPECT_TRUE(IsReportTime(UtcNow())) << UtcNow(); }
 
 }  // namespace
 // A report's name is one file of the shared folder, never a writer's temporary one (a dot

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/report_folder.h"
+#include "tools/common/run_report.h"
 #include "tools/common/standard_options.h"
 #include "tools/common/utf8_arguments.h"
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
-#include "tools/run/report_folder.h"
-#include "tools/run/run_result.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "text/codepage.h"
-#include "tools/run/run_result.h"
+#include "tools/common/run_report.h"
 
 namespace brevark::fleet {
 namespace {
@@ -17,7 +17,8 @@ bool IsDay(std::string_view text) {
 }
 
 bool NeedsSomeone(std::string_view state) {
-  return state == "failed" || state == "needs-sign-in" || state == "still-affected";
+  return state == tools::kStateFailed || state == tools::kStateNeedsSignIn ||
+         state == tools::kStateStillAffected;
 }
 
 FleetSummary Summarize(const Fleet& fleet, const std::optional<std::string>& since) {

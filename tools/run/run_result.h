@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/run_report.h"
+
 namespace brevark::tools {
 
 // Exit codes of brevark-run.
@@ -33,8 +35,7 @@ struct ProductOutcome {
 // "failed" (tried, and no candidate worked or storing failed).
 [[nodiscard]] std::string_view StateOf(const ProductOutcome& product);
 
-// What makes a report stand on its own: the schema, the program, the PC and the time.
-inline constexpr int kReportSchemaVersion = 1;
+// What makes a report stand on its own: the program, the PC and the time.
 struct ReportOrigin {
   std::string program_version;  // "1.0.1.0"
   std::u16string computer_name;
@@ -43,13 +44,6 @@ struct ReportOrigin {
   bool windows_64bit = false;
   std::string time;  // UTC, ISO 8601: "2026-12-17T07:12:00Z"
 };
-// The clock now, in UTC, as ISO 8601 to the second.
-[[nodiscard]] std::string UtcNow();
-
-// text as UTF-8 on one line of a text output: control characters written as \t, \n, \r or
-// \xHH, so a name holding one cannot break the line or its fields.
-[[nodiscard]] std::string OneLine(std::u16string_view text);
-
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
 
 // What the run did, for a person or a management console: with --yes every product, else
@@ -66,7 +60,7 @@ void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool un
 // changed: whether the run changed the PC (stored a setting, set the registry value or
 // started an installer); undoable: whether every change of it has its copy and record, so
 // that brevark-undo can put it back.
-// The report: every field is documented in README ("The report of a run").
+// The run's report (tools/common/run_report.h).
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable,
                   int exit_code, const ReportOrigin& origin, std::ostream& out);
 // The report of a run that could not start (exit code 3): nothing changed, and why.

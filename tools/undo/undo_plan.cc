@@ -40,54 +40,11 @@ SettingFields FieldsOf(const platform::ProfileView& file, int section) {
   return fields;
 }
 
-bool HasSection(const std::vector<std::u16string>& names, std::u16string_view section) {
-  return std::any_of(names.begin(), names.end(), [&](const std::u16string& name) {
-    return text::EqualsNoCase(text::Trim(name), section);
-  });
-}
-
 bool SameText(std::u16string_view a, std::u16string_view b) {
   return text::EqualsNoCase(text::Trim(a), text::Trim(b));
 }
 
-struct Record {
-  std::u16string name;
-  std::int32_t sequence = 0;  // 0 in records from before the folder counted them
-  bool by_undo = false;
-  std::vector<settings::RecordedChange> changes;
-};
-
-// One record, whole: every change its Count names, each of a known kind.
-std::optional<Record> ReadRecord(platform::ProfileFiles& profiles, std::u16string_view path,
-                                 std::string* error) {
-  const auto fail = [&](std::string_view why) {
-    *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
-    return std::nullopt;
-  };
-  const platform::ProfileReadView file(profiles, path, true, kValueBuffer);
-  const std::optional<int> count = CountOf(file, u"Record");
-  if (!count) return fail("does not parse (no [Record] Count)");
-  const std::vector<std::u16string> names = file.SectionNames();
-  Record record;
-  record.name = std::u16string(path);
-  record.by_undo = file.Value(u"Record", u"Undo") == u"1";
-  record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
-  for (int i = 0; i < *count; ++i) {
-    const std::u16string section = text::Format(u"Change_%d", {i});
-    if (!HasSection(names, section))
-      return fail("is cut short (a change its Count names is missing)");
-    const auto value = [&](std::u16string_view key) { return file.Value(section, key); };
-    settings::RecordedChange change{
-        value(u"Kind"),  value(u"SQLServer"),     value(u"SQLInstance"), value(u"Before"),
-        value(u"After"), value(u"Added") == u"1", value(u"Section"),     value(u"SQLServerAfter")};
-    if (change.kind != settings::kChangeOfSetting &&
-        change.kind != settings::kChangeOfInstalledVersion) {
-      return fail("does not parse (a change of an unknown kind)");
-    }
-    record.changes.push_back(std::move(change));
-  }
-  return record;
-}
+using Record = settings::ChangeRecord;
 
 // The folder's records: Run-<stamp>.ini, and Run-<stamp>-<n>.ini for more in one second.
 std::vector<std::u16string> RecordNames(const std::vector<std::u16string>& folder_names,
@@ -245,7 +202,7 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
       plan.skipped.push_back(name);
       continue;
     }
-    std::optional<Record> record = ReadRecord(ports.profiles, name, error);
+    std::optional<Record> record = settings::ReadChangeRecord(ports.profiles, name, error);
     if (!record) return std::nullopt;
     records.push_back(std::move(*record));
   }

@@ -7,7 +7,7 @@
 
 #include "platform/posix/file_io.h"
 #include "text/codepage.h"
-#include "tools/run/report_folder.h"
+#include "tools/common/report_folder.h"
 
 namespace brevark::tools {
 namespace {

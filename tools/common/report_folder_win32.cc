@@ -2,7 +2,7 @@
 
 #include "text/codepage.h"
 #include "text/wide_nls.h"
-#include "tools/run/report_folder.h"
+#include "tools/common/report_folder.h"
 
 namespace brevark::tools {
 namespace {

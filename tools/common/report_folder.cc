@@ -1,4 +1,4 @@
-#include "tools/run/report_folder.h"
+#include "tools/common/report_folder.h"
 
 namespace brevark::tools {
 
