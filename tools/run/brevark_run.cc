@@ -9,16 +9,11 @@
 #include <string_view>
 
 #include "build_version.h"
-#include "core/app/assessment.h"
 #include "core/app/brevark_app.h"
 #include "core/app/brevark_dlg.h"
 #include "core/app/dialog_steps.h"
-#include "core/connect/test_connection.h"
 #include "core/products/fixed_text.h"
-#include "core/products/library_level.h"
-#include "core/settings/connect_setting.h"
 #include "text/codepage.h"
-#include "text/format.h"
 #include "tools/common/report_folder.h"
 #include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
@@ -28,6 +23,7 @@
 #include "tools/run/result_output.h"
 #include "tools/run/run_result.h"
 #include "tools/run/run_texts.h"
+#include "tools/run/unattended_run.h"
 
 namespace {
 
@@ -77,9 +73,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::u16string DriverText(settings::RunContext& run, const products::tagProductsEx& product) {
-  return std::u16string(
-      settings::DriverName(app::GetEffectiveDriver(run, product)).value_or(u"(unknown)"));
+// A product the credentials file names and the PC does not have.
+std::optional<std::u16string> UnknownProduct(const tools::SignIns& sign_ins,
+                                             const std::vector<products::CProduct>& products) {
+  for (const auto& [name, values] : sign_ins) {
+    if (std::none_of(products.begin(), products.end(), [&](const products::CProduct& product) {
+          return products::FieldText(product.szDisplayName) == name;
+        })) {
+      return name;
+    }
+  }
+  return std::nullopt;
 }
 
 tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
@@ -160,7 +164,6 @@ int main(int argc, char** argv) {
     return could_not_start(tools::Reason(tools::kStdoutNotKept));
   }
   app::CBrevarkApp brevark(ports);
-  settings::RunContext& run = brevark.run();
   app::BrevarkSteps steps;
   tools::ConsoleWindow window(options.yes, sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
@@ -169,95 +172,23 @@ int main(int argc, char** argv) {
                                                                       : tools::kProductsNotListed));
   }
   open_log = &brevark.m_log;
-  for (const auto& [name, values] : sign_ins) {
-    bool known = false;
-    for (const auto& product : brevark.m_products) {
-      known = known || products::FieldText(product.szDisplayName) == name;
-    }
-    if (!known) return could_not_start(tools::Reason(tools::kCredentialsUnknownProduct, {name}));
+  if (const auto unknown = UnknownProduct(sign_ins, brevark.m_products)) {
+    return could_not_start(tools::Reason(tools::kCredentialsUnknownProduct, {*unknown}));
   }
 
-  // A product that signs in with its own accounts and has no credentials stays out of the
-  // run, untouched, so the others are still treated.
-  std::vector<tools::ProductOutcome> skipped;
-  std::vector<products::CProduct> skipped_products;
-  std::vector<tools::ProductOutcome> results;
-  std::vector<products::CProduct> treated;
-  for (const products::CProduct& product : brevark.m_products) {
-    const std::u16string name(products::FieldText(product.szDisplayName));
-    const bool affected = app::IsAffected(run, product);
-    const int level = static_cast<int>(
-        products::GetConnectSettingSupport(ports.versions, run.library_levels, product));
-    if (affected && connect::UsesCorvelSignIn(ports, product) && !sign_ins.contains(name)) {
-      skipped.push_back({name, DriverText(run, product), DriverText(run, product),
-                         std::u16string(tools::kNeedsSignInOutcome), tools::kRunSignInSkipped,
-                         level, true});
-      skipped_products.push_back(product);
-      progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
-    } else {
-      treated.push_back(product);
-      results.push_back(
-          {name, DriverText(run, product), u"", u"", tools::kRunDone, level, affected});
-    }
-  }
-  brevark.m_products = treated;
-
-  if (options.yes && !brevark.TakeRunLock())
-    return could_not_start(tools::Reason(tools::kAnotherRunWorking));
-  // Under the lock, what each product uses is read again: an undo may have ended just before.
-  for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
-    results[i].before = DriverText(run, brevark.m_products[i]);
-    results[i].was_affected = app::IsAffected(run, brevark.m_products[i]);
-  }
-  dialog.OnShowWindow(1);
-  if (window.run_posted()) dialog.OnRunCountermeasure();
-  // A refused sign-in ends the window's run, where the user is there to try again.
-  // Unattended, that product is reported as refused and the run goes on with the others.
-  while (options.yes && dialog.m_bLoginCancelled != 0) {
-    const auto refused =
-        std::find_if(brevark.m_products.begin(), brevark.m_products.end(), [&](const auto& p) {
-          return window.refused().contains(std::u16string(products::FieldText(p.szDisplayName)));
-        });
-    if (refused == brevark.m_products.end()) break;
-    const std::size_t i = static_cast<std::size_t>(refused - brevark.m_products.begin());
-    skipped.push_back({results[i].name, results[i].before, u"",
-                       std::u16string(tools::kSignInRefusedOutcome), tools::kRunSignInRefused,
-                       results[i].level, true, true});
-    skipped_products.push_back(*refused);
-    brevark.m_products.erase(refused);
-    results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
-    dialog.m_bLoginCancelled = 0;
-    dialog.OnRunCountermeasure();
-  }
-  for (std::size_t i = 0; i < brevark.m_products.size(); ++i) {
-    const products::CProduct& product = brevark.m_products[i];
-    results[i].after = DriverText(run, product);
-    results[i].code = app::IsAffected(run, product) ? tools::kRunStillAffected : tools::kRunDone;
-    const std::u16string row = i < window.rows().size() ? window.rows()[i].text : u"";
-    results[i].tried = !row.empty();
-    results[i].outcome = !row.empty()                         ? row
-                         : results[i].code == tools::kRunDone ? u"対策済みです。"
-                                                              : u"対策が必要です。";
-  }
-  // A skipped product may share its setting with a treated one, and so be cured by it.
-  for (std::size_t i = 0; i < skipped.size(); ++i) {
-    skipped[i].after = DriverText(run, skipped_products[i]);
-    if (!app::IsAffected(run, skipped_products[i])) {
-      skipped[i].code = tools::kRunDone;
-      skipped[i].outcome = tools::kCuredWithAnotherOutcome;
-    }
-  }
-  results.insert(results.end(), skipped.begin(), skipped.end());
-  const int exit_code = tools::ExitCodeOf(results);
+  const std::optional<std::vector<tools::ProductOutcome>> results =
+      tools::RunUnattended(dialog, window, sign_ins, options.yes, progress);
+  if (!results) return could_not_start(tools::Reason(tools::kAnotherRunWorking));
+  const int exit_code = tools::ExitCodeOf(*results);
   std::ostringstream report;
-  tools::WriteRunJson(results, brevark.record().pc_changed, !brevark.record().undo_record_lost,
+  tools::WriteRunJson(*results, brevark.record().pc_changed, !brevark.record().undo_record_lost,
                       exit_code, origin, report);
   if (options.report_to) PublishReport(*options.report_to, origin, report.str(), open_log);
   if (options.json) {
     tools::WriteResult(result_output, report.str());
   } else {
     std::ostringstream text;
-    tools::WriteRunText(results, options.yes, !brevark.record().undo_record_lost, exit_code,
+    tools::WriteRunText(*results, options.yes, !brevark.record().undo_record_lost, exit_code,
                         origin.computer_name, text);
     tools::WriteResult(result_output, text.str());
   }
