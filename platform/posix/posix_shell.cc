@@ -30,7 +30,9 @@ class SpawnedProcess final : public StartedProcess {
     (void)HasEnded();  // reap it if it is done; one still running is left to run
     if (pidfd_ >= 0) ::close(pidfd_);
   }
-  [[nodiscard]] int exit_notifier() const override { return pidfd_; }
+  [[nodiscard]] WaitHandle exit_notifier() const override {
+    return WaitHandle::OfDescriptor(pidfd_);
+  }
   // Waits for the end (the caller knows it is near) and gives the exit status.
   int WaitForStatus() {
     int status = 0;

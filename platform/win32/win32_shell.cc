@@ -16,8 +16,8 @@ class ShellProcess final : public StartedProcess {
  public:
   explicit ShellProcess(HANDLE process) : process_(process) {}
   // The process handle itself: it is signalled at the end, for MsgWaitForMultipleObjects.
-  [[nodiscard]] int exit_notifier() const override {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(process_.get()));
+  [[nodiscard]] WaitHandle exit_notifier() const override {
+    return WaitHandle::OfHandle(process_.get());
   }
   [[nodiscard]] bool HasEnded() override {
     return ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
@@ -96,8 +96,7 @@ std::u16string ForThe32BitRegistryView(std::u16string_view parameters) {
 }
 
 HANDLE ProcessHandleOf(const StartedProcess& process) {
-  const int notifier = process.exit_notifier();
-  return notifier < 0 ? nullptr : reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(notifier));
+  return static_cast<HANDLE>(process.exit_notifier().handle());
 }
 
 ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view file,

@@ -75,13 +75,13 @@ class FakeWindow final : public common::MainWindow {
     ++pumps;
   }
   bool WaitForEnd(platform::StartedProcess& process) override {
-    if (process.exit_notifier() < 0) return false;
+    const platform::WaitHandle ended = process.exit_notifier();
+    if (!ended.valid()) return false;
     while (!process.HasEnded()) {
 #ifdef _WIN32
-      ::WaitForSingleObject(
-          reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(process.exit_notifier())), 1000);
+      ::WaitForSingleObject(static_cast<HANDLE>(ended.handle()), 1000);
 #else
-      pollfd fd{process.exit_notifier(), POLLIN, 0};
+      pollfd fd{ended.descriptor(), POLLIN, 0};
       ::poll(&fd, 1, 1000);
 #endif
     }

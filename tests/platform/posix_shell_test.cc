@@ -17,7 +17,7 @@ using testing::WriteFile;
 
 void WaitForEnd(StartedProcess& process) {
   while (!process.HasEnded()) {
-    pollfd fd{process.exit_notifier(), POLLIN, 0};
+    pollfd fd{process.exit_notifier().descriptor(), POLLIN, 0};
     ASSERT_GE(::poll(&fd, 1, 5000), 0);
   }
 }
@@ -41,7 +41,7 @@ TEST_F(PosixShellTest, RunsAnExecutableWithItsParametersInItsFolder) {
       shell.Execute(u"open", u"%SystemRoot%\\tool.sh", u"/q \"a b\" c", u"%windir%\\");
   ASSERT_TRUE(result.started);
   ASSERT_NE(result.process, nullptr);
-  ASSERT_GE(result.process->exit_notifier(), 0);
+  ASSERT_GE(result.process->exit_notifier().descriptor(), 0);
   WaitForEnd(*result.process);
   const auto folder = std::filesystem::canonical(dir_.path() / "drives/c/Windows");
   EXPECT_EQ(ReadFile(folder / "out.txt"), folder.string() + "\n[/q][a b][c]");
@@ -55,7 +55,7 @@ TEST_F(PosixShellTest, TheNotifierWakesWhenTheProcessEnds) {
   PosixShell shell(machine_, facts_);
   ShellResult result = shell.Execute(u"runas", u"C:\\gated.sh", u"", u"C:\\");
   ASSERT_TRUE(result.started);
-  pollfd fd{result.process->exit_notifier(), POLLIN, 0};
+  pollfd fd{result.process->exit_notifier().descriptor(), POLLIN, 0};
   EXPECT_EQ(::poll(&fd, 1, 0), 0);
   EXPECT_FALSE(result.process->HasEnded());
   const testing::HangGuard guard("the gated program's end");

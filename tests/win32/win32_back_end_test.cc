@@ -35,8 +35,7 @@ TEST(Win32Shell, TheRegistryChangeRunsThroughTheRealCommandInterpreterElevated) 
       u"");
   ASSERT_TRUE(started.started);
   ASSERT_NE(started.process, nullptr);
-  const auto handle =
-      reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(started.process->exit_notifier()));
+  const auto handle = static_cast<HANDLE>(started.process->exit_notifier().handle());
   {
     const brevark::testing::HangGuard guard("the elevated reg add");
     ASSERT_EQ(::WaitForSingleObject(handle, INFINITE), WAIT_OBJECT_0);

@@ -8,9 +8,10 @@ namespace brevark::tools {
 
 // The process's exit notifier becomes readable when it has ended.
 bool WaitForProcessEnd(platform::StartedProcess& process) {
-  if (process.exit_notifier() < 0) return false;
+  const platform::WaitHandle ended = process.exit_notifier();
+  if (!ended.valid()) return false;
   while (!process.HasEnded()) {
-    pollfd watch{process.exit_notifier(), POLLIN, 0};
+    pollfd watch{ended.descriptor(), POLLIN, 0};
     if (::poll(&watch, 1, -1) < 0 && errno != EINTR) return false;
   }
   return true;

@@ -175,10 +175,11 @@ void MainDialog::PostRunCountermeasure() {
 void MainDialog::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool MainDialog::WaitForEnd(platform::StartedProcess& process) {
-  if (process.exit_notifier() < 0) return false;
+  const platform::WaitHandle ended = process.exit_notifier();
+  if (!ended.valid()) return false;
   if (process.HasEnded()) return true;
   QEventLoop loop;
-  QSocketNotifier notifier(process.exit_notifier(), QSocketNotifier::Read);
+  QSocketNotifier notifier(ended.descriptor(), QSocketNotifier::Read);
   connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
     if (process.HasEnded()) loop.quit();
   });
