@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ class ProfileFiles {
 
   // The names of the file's sections, in file order (none for a missing file).
   [[nodiscard]] virtual std::vector<std::u16string> SectionNames(std::u16string_view file) = 0;
+
+  // The file as it is now, read once, for the many values of one load: each value as
+  // GetString gives it with an empty fallback. exists() is false when there is no readable
+  // file (and the view is then empty).
+  [[nodiscard]] virtual std::unique_ptr<ProfileView> Snapshot(std::u16string_view file,
+                                                              std::size_t size) = 0;
 
   // Sets what the plan decides in one replacement of the file: afterwards the file is the
   // old one or holds all of it. The plan sees the very text the replacement writes over:

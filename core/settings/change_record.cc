@@ -131,7 +131,8 @@ std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
     *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
     return std::nullopt;
   };
-  const platform::ProfileReadView file(profiles, path, true, 260);
+  const std::unique_ptr<platform::ProfileView> snapshot = profiles.Snapshot(path, 260);
+  const platform::ProfileView& file = *snapshot;
   const std::u16string count = file.Value(u"Record", u"Count");
   if (count.empty() || count.size() > 9 ||
       count.find_first_not_of(u"0123456789") != std::u16string::npos) {

@@ -133,21 +133,18 @@ SavePlan PlanSave(const platform::ProfileView& file, const CSQLConnectSetting& s
 // Widened to local_names where they are given.
 int Load(platform::Ports& ports, const std::vector<std::u16string>* local_names,
          std::vector<CSQLConnectSetting>& list) {
-  const std::u16string path = GetConnectSettingPath(ports.system);
-  platform::ProfileFiles& profiles = ports.profiles;
-  const std::int32_t count =
-      CountOf(profiles.GetString(u"Settings", u"Count", u"0", kValueBuffer, path));
+  // The file as it is at this moment, read once for all its values.
+  const std::unique_ptr<platform::ProfileView> file =
+      ports.profiles.Snapshot(GetConnectSettingPath(ports.system), kValueBuffer);
+  const std::int32_t count = CountOf(file->Value(u"Settings", u"Count"));
   std::vector<CSQLConnectSetting> collected;
-  for (std::int64_t i : SectionsToRead(profiles.SectionNames(path), count)) {
+  for (std::int64_t i : SectionsToRead(file->SectionNames(), count)) {
     const std::u16string section = SectionName(i);
     CSQLConnectSetting setting;
-    if (setting.SetServer(profiles.GetString(section, u"SQLServer", u"", kValueBuffer, path)) !=
-        0) {
-      continue;
-    }
-    (void)setting.SetInstance(profiles.GetString(section, u"SQLInstance", u"", kValueBuffer, path));
-    (void)setting.SetDriver(profiles.GetString(section, u"Driver", u"", kValueBuffer, path));
-    (void)setting.SetProtocol(profiles.GetString(section, u"Protocol", u"", kValueBuffer, path));
+    if (setting.SetServer(file->Value(section, u"SQLServer")) != 0) continue;
+    (void)setting.SetInstance(file->Value(section, u"SQLInstance"));
+    (void)setting.SetDriver(file->Value(section, u"Driver"));
+    (void)setting.SetProtocol(file->Value(section, u"Protocol"));
     if (local_names != nullptr && setting.IsLocalServer(*local_names)) {
       for (const std::u16string& name : *local_names) {
         CSQLConnectSetting copy = setting;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/common/profile_update.h"
@@ -13,50 +12,24 @@
 namespace brevark::platform::posix {
 
 std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(std::u16string_view file) {
-  return machine_.OnHostPath(file, [this](const std::filesystem::path& host_path) {
-    return host_path.empty() ? nullptr : Read(host_path);
-  });
-}
-
-std::shared_ptr<const ProfileDocument> PosixProfileFiles::Read(
-    const std::filesystem::path& host_path) {
-  std::string key = host_path.string();
-  const auto found = std::find_if(cache_.begin(), cache_.end(),
-                                  [&key](const Cached& cached) { return cached.host_path == key; });
-  if (found != cache_.end()) {
-    if (SignatureOf(host_path) == found->signature) {
-      std::rotate(cache_.begin(), found, found + 1);
-      return cache_.front().document;
-    }
-    cache_.erase(found);
-  }
-  struct stat opened {};
-  const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
-  if (!fd.valid()) return nullptr;
-  const std::optional<std::string> bytes = ReadAll(fd.get(), opened.st_size, kMaxProfileBytes);
-  if (!bytes) return nullptr;
-  auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
-  if (!document->readable()) return nullptr;
-  // Kept with the signature from before the read: a file changed while it was read no longer
-  // has it, so the next call reads it again.
-  if (cache_.size() == kCachedFiles) cache_.pop_back();
-  cache_.insert(cache_.begin(), Cached{std::move(key), SignatureOf(opened), document});
-  return document;
-}
-
-std::u16string PosixProfileFiles::GetString(std::u16string_view section, std::u16string_view key,
-                                            std::u16string_view fallback, std::size_t size,
-                                            std::u16string_view file) {
-  if (size == 0) return {};
-  const auto document = Load(file);
-  std::optional<std::u16string_view> value;
-  if (document) value = document->Find(section, key);
-  return std::u16string(value.value_or(fallback).substr(0, size - 1));
-}
-
-std::vector<std::u16string> PosixProfileFiles::SectionNames(std::u16string_view file) {
-  const auto document = Load(file);
-  return document ? document->SectionNames() : std::vector<std::u16string>();
+  return machine_.OnHostPath(
+      file,
+      [this](const std::filesystem::path& host_path) -> std::shared_ptr<const ProfileDocument> {
+        if (host_path.empty()) return nullptr;
+        using Contents = ProfileCache<std::string, FileSignature>::Contents;
+        return cache_.Get(host_path.string(), SignatureOf(host_path),
+                          [&host_path]() -> std::optional<Contents> {
+                            struct stat opened {};
+                            const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
+                            if (!fd.valid()) return std::nullopt;
+                            std::optional<std::string> bytes =
+                                ReadAll(fd.get(), opened.st_size, kMaxProfileBytes);
+                            if (!bytes) return std::nullopt;
+                            // Kept with the signature from before the read: a file changed while
+                            // it was read no longer has it, so the next call reads it again.
+                            return Contents{std::move(*bytes), SignatureOf(opened)};
+                          });
+      });
 }
 
 namespace {

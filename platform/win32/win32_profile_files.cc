@@ -29,37 +29,14 @@ std::optional<Win32ProfileFiles::Signature> Win32ProfileFiles::SignatureOf(
 }
 
 std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_view file) {
-  const std::u16string key(file);
   const std::optional<Signature> signature = SignatureOf(file);
-  if (!signature) {
-    cache_.erase(key);
-    return nullptr;
-  }
-  if (const auto found = cache_.find(key);
-      found != cache_.end() && found->second.signature == *signature) {
-    return found->second.document;
-  }
-  const std::optional<std::string> bytes = ReadWholeFile(file, kMaxProfileBytes);
-  if (!bytes) return nullptr;
-  auto document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(*bytes));
-  if (!document->readable()) return nullptr;
-  if (SignatureOf(file) == signature) cache_[key] = Cached{*signature, document};
-  return document;
-}
-
-std::u16string Win32ProfileFiles::GetString(std::u16string_view section, std::u16string_view key,
-                                            std::u16string_view fallback, std::size_t size,
-                                            std::u16string_view file) {
-  if (size == 0) return {};
-  const auto document = Load(file);
-  std::optional<std::u16string_view> value;
-  if (document) value = document->Find(section, key);
-  return std::u16string(value.value_or(fallback).substr(0, size - 1));
-}
-
-std::vector<std::u16string> Win32ProfileFiles::SectionNames(std::u16string_view file) {
-  const auto document = Load(file);
-  return document ? document->SectionNames() : std::vector<std::u16string>();
+  using Contents = ProfileCache<std::u16string, Signature>::Contents;
+  return cache_.Get(std::u16string(file), signature, [&]() -> std::optional<Contents> {
+    std::optional<std::string> bytes = ReadWholeFile(file, kMaxProfileBytes);
+    if (!bytes) return std::nullopt;
+    // Kept only when the file is as it was before the read.
+    return Contents{std::move(*bytes), SignatureOf(file) == signature ? signature : std::nullopt};
+  });
 }
 
 namespace {

@@ -4,21 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/common/profile_document.h"
+#include "platform/common/document_profile_files.h"
+#include "platform/common/profile_cache.h"
 #include "platform/profile_files.h"
 
 namespace brevark::platform::win32 {
 
-class Win32ProfileFiles final : public ProfileFiles {
+class Win32ProfileFiles final : public DocumentProfileFiles {
  public:
-  std::u16string GetString(std::u16string_view section, std::u16string_view key,
-                           std::u16string_view fallback, std::size_t size,
-                           std::u16string_view file) override;
-  std::vector<std::u16string> SectionNames(std::u16string_view file) override;
   ProfileWriteResult UpdateStrings(std::u16string_view file, const ProfilePlan& plan) override;
   using ProfileFiles::WriteStrings;
 
@@ -29,15 +26,11 @@ class Win32ProfileFiles final : public ProfileFiles {
     std::uint64_t created = 0;
     bool operator==(const Signature&) const = default;
   };
-  struct Cached {
-    Signature signature;
-    std::shared_ptr<const ProfileDocument> document;
-  };
 
   [[nodiscard]] static std::optional<Signature> SignatureOf(std::u16string_view file);
-  std::shared_ptr<const ProfileDocument> Load(std::u16string_view file);
+  std::shared_ptr<const ProfileDocument> Load(std::u16string_view file) override;
 
-  std::map<std::u16string, Cached> cache_;
+  ProfileCache<std::u16string, Signature> cache_;  // by the file's path
 };
 
 }  // namespace brevark::platform::win32

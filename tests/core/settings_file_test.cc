@@ -51,13 +51,35 @@ class CountedProfiles : public platform::ProfileFiles {
   std::vector<std::u16string> SectionNames(std::u16string_view file) override {
     return real_.SectionNames(file);
   }
+  // Each value read from it counts too.
+  std::unique_ptr<platform::ProfileView> Snapshot(std::u16string_view file,
+                                                  std::size_t size) override {
+    ++snapshots;
+    return std::make_unique<CountedView>(real_.Snapshot(file, size), reads);
+  }
   platform::ProfileWriteResult UpdateStrings(std::u16string_view file,
                                              const platform::ProfilePlan& plan) override {
     return real_.UpdateStrings(file, plan);
   }
   long reads = 0;
+  long snapshots = 0;
 
  private:
+  class CountedView final : public platform::ProfileView {
+   public:
+    CountedView(std::unique_ptr<platform::ProfileView> real, long& reads)
+        : real_(std::move(real)), reads_(reads) {}
+    bool exists() const override { return real_->exists(); }
+    std::u16string Value(std::u16string_view section, std::u16string_view key) const override {
+      ++reads_;
+      return real_->Value(section, key);
+    }
+    std::vector<std::u16string> SectionNames() const override { return real_->SectionNames(); }
+
+   private:
+    std::unique_ptr<platform::ProfileView> real_;
+    long& reads_;
+  };
   platform::ProfileFiles& real_;
 };
 
@@ -102,6 +124,7 @@ TEST_F(SettingsFileTest, CountIsReadAsTheRuntimeReadsANumber) {
     EXPECT_EQ(list.size(), expected) << text::ToUtf8(count);
     // Count and the four keys of each section the file holds, whatever Count claims.
     EXPECT_LE(counted.reads, 1 + 4 * 4) << text::ToUtf8(count);
+    EXPECT_EQ(counted.snapshots, 1) << "the file is read once per load";
   }
 }
 

@@ -213,7 +213,9 @@ std::optional<UndoPlan> MakeUndoPlan(ReportHost& host, platform::Ports& ports, s
   const Histories histories = HistoriesOf(records);
 
   const std::u16string path = settings::GetConnectSettingPath(ports.system);
-  const platform::ProfileReadView file(ports.profiles, path, true, kValueBuffer);
+  const std::unique_ptr<platform::ProfileView> snapshot =
+      ports.profiles.Snapshot(path, kValueBuffer);
+  const platform::ProfileView& file = *snapshot;
   for (const RecordedHistory& history : histories.settings) {
     const std::optional<int> section = FindSection(file, history);
     if (!section) continue;  // gone, or not to be told from another

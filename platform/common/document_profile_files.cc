@@ -1,0 +1,51 @@
+#include "platform/common/document_profile_files.h"
+
+namespace brevark::platform {
+namespace {
+
+std::u16string Cut(std::u16string_view value, std::size_t size) {
+  return size == 0 ? std::u16string() : std::u16string(value.substr(0, size - 1));
+}
+
+// One document, read once, with the rules of GetString.
+class DocumentView final : public ProfileView {
+ public:
+  DocumentView(std::shared_ptr<const ProfileDocument> document, std::size_t size)
+      : document_(std::move(document)), size_(size) {}
+  [[nodiscard]] bool exists() const override { return document_ != nullptr; }
+  [[nodiscard]] std::u16string Value(std::u16string_view section,
+                                     std::u16string_view key) const override {
+    return document_ ? Cut(document_->Find(section, key).value_or(u""), size_) : std::u16string();
+  }
+  [[nodiscard]] std::vector<std::u16string> SectionNames() const override {
+    return document_ ? document_->SectionNames() : std::vector<std::u16string>();
+  }
+
+ private:
+  std::shared_ptr<const ProfileDocument> document_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+std::u16string DocumentProfileFiles::GetString(std::u16string_view section, std::u16string_view key,
+                                               std::u16string_view fallback, std::size_t size,
+                                               std::u16string_view file) {
+  if (size == 0) return {};
+  const auto document = Load(file);
+  std::optional<std::u16string_view> value;
+  if (document) value = document->Find(section, key);
+  return Cut(value.value_or(fallback), size);
+}
+
+std::vector<std::u16string> DocumentProfileFiles::SectionNames(std::u16string_view file) {
+  const auto document = Load(file);
+  return document ? document->SectionNames() : std::vector<std::u16string>();
+}
+
+std::unique_ptr<ProfileView> DocumentProfileFiles::Snapshot(std::u16string_view file,
+                                                            std::size_t size) {
+  return std::make_unique<DocumentView>(Load(file), size);
+}
+
+}  // namespace brevark::platform
