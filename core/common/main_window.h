@@ -1,5 +1,6 @@
-// What the core needs of the main window, and all it may do with it. The Qt window
-// implements it; tests drive the core through a second implementation.
+// What the core needs of the main window, and all it may do with it. The Qt window and the
+// Windows dialog implement it, brevark-run's console window stands in for it unattended,
+// and the core's tests drive the core through a fake.
 #pragma once
 
 #include <functional>

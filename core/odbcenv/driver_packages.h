@@ -22,7 +22,8 @@ namespace brevark::odbcenv {
                                  std::u16string_view installer, int row,
                                  common::MainWindow& window);
 
-// True when this 32-bit program runs on 64-bit Windows.
+// True on 64-bit Windows, whichever build of the program asks (the packages come in x64
+// and x86 folders by the Windows they install on).
 [[nodiscard]] bool IsWow64(platform::SystemFacts& system);
 
 // The installed Visual C++ 14 runtime's major version (0: none). Always 0.
