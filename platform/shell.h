@@ -14,19 +14,22 @@ class WaitHandle {
  public:
   WaitHandle() = default;  // none: nothing to wait on
   [[nodiscard]] static WaitHandle OfDescriptor(int descriptor) {
-    return WaitHandle(descriptor < 0 ? kNone : descriptor);
+    WaitHandle wait;
+    wait.descriptor_ = descriptor < 0 ? -1 : descriptor;
+    return wait;
   }
   [[nodiscard]] static WaitHandle OfHandle(void* handle) {
-    return WaitHandle(handle == nullptr ? kNone : reinterpret_cast<std::intptr_t>(handle));
+    WaitHandle wait;
+    wait.handle_ = handle;
+    return wait;
   }
-  [[nodiscard]] bool valid() const { return value_ != kNone; }
-  [[nodiscard]] int descriptor() const { return static_cast<int>(value_); }
-  [[nodiscard]] void* handle() const { return valid() ? reinterpret_cast<void*>(value_) : nullptr; }
+  [[nodiscard]] bool valid() const { return descriptor_ >= 0 || handle_ != nullptr; }
+  [[nodiscard]] int descriptor() const { return descriptor_; }  // -1 for none
+  [[nodiscard]] void* handle() const { return handle_; }        // null for none
 
  private:
-  static constexpr std::intptr_t kNone = -1;
-  explicit WaitHandle(std::intptr_t value) : value_(value) {}
-  std::intptr_t value_ = kNone;
+  int descriptor_ = -1;
+  void* handle_ = nullptr;
 };
 
 // A program the shell started; the caller may wait for its end.

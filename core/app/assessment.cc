@@ -91,9 +91,9 @@ int FillProductList(CBrevarkApp& app, common::MainWindow& window) {
   for (std::size_t i = 0; i < products.size(); ++i) {
     const int row = static_cast<int>(i);
     window.InsertProductRow(row, products::FieldText(products[i].szDisplayName));
-    if (IsFixedByVersion(products[i])) {
-      window.SetProductRowText(row, kDone);
-    } else if (GetEffectiveDriver(app.run(), products[i]) == S::ODBCDRIVER_SQLSERVER) {
+    // The driver is not asked of a product fixed by its version.
+    if (!IsFixedByVersion(products[i]) &&
+        GetEffectiveDriver(app.run(), products[i]) == S::ODBCDRIVER_SQLSERVER) {
       any = 1;
     } else {
       window.SetProductRowText(row, kDone);

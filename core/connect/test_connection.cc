@@ -32,7 +32,7 @@ int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
 }
 
 std::optional<std::u16string> TestConnectionString(platform::Ports& ports,
-                                                   CSQLConnectSetting setting,
+                                                   const CSQLConnectSetting& setting,
                                                    settings::OptionalText user,
                                                    settings::OptionalText password,
                                                    settings::OptionalText database,
@@ -79,12 +79,12 @@ void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles) {
   odbc.FreeEnv(handles.environment);
 }
 
-int OpenTestConnection(platform::Ports& ports, CSQLConnectSetting setting, TestHandles* handles,
-                       settings::OptionalText user, settings::OptionalText password,
-                       settings::OptionalText database, std::u16string& error_text,
-                       bool allow_pipe_name, int default_mode) {
-  std::optional<std::u16string> connection_string = TestConnectionString(
-      ports, std::move(setting), user, password, database, allow_pipe_name, default_mode);
+int OpenTestConnection(platform::Ports& ports, const CSQLConnectSetting& setting,
+                       TestHandles* handles, settings::OptionalText user,
+                       settings::OptionalText password, settings::OptionalText database,
+                       std::u16string& error_text, bool allow_pipe_name, int default_mode) {
+  std::optional<std::u16string> connection_string =
+      TestConnectionString(ports, setting, user, password, database, allow_pipe_name, default_mode);
   if (!connection_string) return -1;
   const int result = ConnectThrough(ports.odbc, *connection_string, handles, error_text);
   Wipe(*connection_string);

@@ -26,9 +26,9 @@ int GetOdbcErrorText(platform::Odbc& odbc, platform::OdbcHandle environment,
 // The connection string of an attempt through this setting, or nothing when it names no
 // server (-1). Reads the PC where the setting leaves the driver to the default.
 [[nodiscard]] std::optional<std::u16string> TestConnectionString(
-    platform::Ports& ports, settings::CSQLConnectSetting setting, settings::OptionalText user,
-    settings::OptionalText password, settings::OptionalText database, bool allow_pipe_name,
-    int default_mode);
+    platform::Ports& ports, const settings::CSQLConnectSetting& setting,
+    settings::OptionalText user, settings::OptionalText password, settings::OptionalText database,
+    bool allow_pipe_name, int default_mode);
 
 // The ODBC calls of an attempt alone, so that they can be made on a thread of their own: 0
 // with both handles handed over, else with none open: -51 no environment, -61 no connection
@@ -42,7 +42,8 @@ void CloseTestConnection(platform::Odbc& odbc, const TestHandles& handles);
 
 // TestConnectionString, then ConnectThrough: 0 with both handles handed over, else with
 // none open: -1 no server, -51, -61 or -101 as there.
-[[nodiscard]] int OpenTestConnection(platform::Ports& ports, settings::CSQLConnectSetting setting,
+[[nodiscard]] int OpenTestConnection(platform::Ports& ports,
+                                     const settings::CSQLConnectSetting& setting,
                                      TestHandles* handles, settings::OptionalText user,
                                      settings::OptionalText password,
                                      settings::OptionalText database, std::u16string& error_text,

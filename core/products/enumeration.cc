@@ -220,13 +220,13 @@ void RemoveDuplicateProducts(std::vector<tagProductsEx>& list) {
     }
     bool removed_i = false;
     for (std::size_t j = i + 1; j < list.size();) {
-      if (!IsValidNetworkRecord(list[j]) || !SameProduct(list[i], list[j])) {
-        ++j;
-      } else if (list[i].nRole == ROLE_CLIENT) {
+      const bool duplicate = IsValidNetworkRecord(list[j]) && SameProduct(list[i], list[j]);
+      if (duplicate && list[i].nRole == ROLE_CLIENT) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         removed_i = true;
         break;
-      } else if (list[j].nRole == ROLE_CLIENT) {
+      }
+      if (duplicate && list[j].nRole == ROLE_CLIENT) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
       } else {
         ++j;
