@@ -48,6 +48,8 @@ int NotRecorded(RunContext& run, std::u16string_view what) {
   return kChangeNotRecorded;
 }
 
+constexpr std::size_t kValueBuffer = 260;  // the most of a value that is read
+
 // A change's keys in its section, and its fields in their order.
 constexpr std::u16string_view kChangeKeys[] = {u"Kind",    u"SQLServer",     u"SQLInstance",
                                                u"Before",  u"After",         u"Added",
@@ -131,7 +133,7 @@ std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
     *error = "the record " + text::ToUtf8(path) + " " + std::string(why);
     return std::nullopt;
   };
-  const std::unique_ptr<platform::ProfileView> snapshot = profiles.Snapshot(path, 260);
+  const std::unique_ptr<platform::ProfileView> snapshot = profiles.Snapshot(path, kValueBuffer);
   const platform::ProfileView& file = *snapshot;
   const std::u16string count = file.Value(u"Record", u"Count");
   if (count.empty() || count.size() > 9 ||
@@ -143,7 +145,8 @@ std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
   record.name = std::u16string(path);
   record.by_undo = file.Value(u"Record", u"Undo") == u"1";
   record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
-  for (int i = 0; i < text::ToLong(count); ++i) {
+  const std::int32_t counted = text::ToLong(count);
+  for (std::int32_t i = 0; i < counted; ++i) {
     const std::u16string section = ChangeSection(i);
     if (std::none_of(names.begin(), names.end(), [&](const std::u16string& name) {
           return text::EqualsNoCase(text::Trim(name), section);

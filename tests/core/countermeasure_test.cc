@@ -203,13 +203,7 @@ TEST_F(RunTest, ACancelledSignInEndsTheRun) {
 
 TEST_F(RunTest, SignInAsksAgainAndTheNextProductGetsTheSameCredentials) {
   testing::AddRunProduct(builder_, {.corvel_sign_in = true});
-  testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE",
-                                    .folder = u"C:\\Corvel\\KY",
-                                    .display_name = u"給与XJ",
-                                    .head = u"KY",
-                                    .corvel_sign_in = true,
-                                    .guid = u"22222222-2222-3333-4444-555555555555",
-                                    .server = u"127.0.0.1"});
+  testing::AddRunProduct(builder_, testing::kSignInProduct);
   testing::WriteSettings(machine_, {{u"localhost", u"SQL Server"}, {u"127.0.0.1", u"SQL Server"}});
   testing::RegisterOdbcDrivers({u"SQL Server", u"SQL Server Native Client 10.0"});
   window_.answers = {common::MessageAnswer::kYes};

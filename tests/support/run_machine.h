@@ -24,6 +24,15 @@ struct RunProduct {
   std::u16string server = u"localhost";  // MSetup.reg ServerName
 };
 
+// 給与XJ: a second product, with its own accounts, on server 127.0.0.1 (database KYCOMMON).
+inline const RunProduct kSignInProduct{.app_paths_name = u"KY.EXE",
+                                       .folder = u"C:\\Corvel\\KY",
+                                       .display_name = u"給与XJ",
+                                       .head = u"KY",
+                                       .corvel_sign_in = true,
+                                       .guid = u"22222222-2222-3333-4444-555555555555",
+                                       .server = u"127.0.0.1"};
+
 // Adds a network product on server localhost (database XXCOMMON for head XX).
 void AddRunProduct(MachineBuilder& machine, const RunProduct& product);
 

@@ -24,13 +24,7 @@ class UnattendedRunTest : public ::testing::Test {
     machine_.SetProgramFile(std::filesystem::path(BREVARK_PROGRAM_DIR) / "brevark");
     // 会計XJ signs in with Windows, 給与XJ with its own accounts, on servers of their own.
     testing::AddRunProduct(builder_, {});
-    testing::AddRunProduct(builder_, {.app_paths_name = u"KY.EXE",
-                                      .folder = u"C:\\Corvel\\KY",
-                                      .display_name = u"給与XJ",
-                                      .head = u"KY",
-                                      .corvel_sign_in = true,
-                                      .guid = u"22222222-2222-3333-4444-555555555555",
-                                      .server = u"127.0.0.1"});
+    testing::AddRunProduct(builder_, testing::kSignInProduct);
     builder_.Build();
     testing::WriteSettings(machine_,
                            {{u"localhost", u"SQL Server"}, {u"127.0.0.1", u"SQL Server"}});

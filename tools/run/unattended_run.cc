@@ -42,14 +42,15 @@ std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialo
     const bool affected = app::IsAffected(run, product);
     const int level = static_cast<int>(
         products::GetConnectSettingSupport(run.ports.versions, run.library_levels, product));
-    const std::u16string before = DriverText(run, product);
     if (affected && connect::UsesCorvelSignIn(run.ports, product) && !sign_ins.contains(name)) {
+      const std::u16string before = DriverText(run, product);
       left_out.push_back({product,
                           {name, before, before, std::u16string(kNeedsSignInOutcome),
                            kRunSignInSkipped, level, true}});
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
-      in_run.push_back({product, {name, before, u"", u"", kRunDone, level, affected}});
+      // Its driver before the run is read under the lock, below.
+      in_run.push_back({product, {name, u"", u"", u"", kRunDone, level, affected}});
     }
   }
   // The window's run works on the application's products: those in the run, in their order,
