@@ -68,19 +68,37 @@ prepare_i686_vm() {
 
 # run_in_i686_vm SCRIPT: boots the PC, which runs SCRIPT (bash, from the source folder) and
 # powers off; the PC's console is printed without the kernel's lines, and its exit status
-# is SCRIPT's. BREVARK_VM_HANG_SECONDS (4 hours) guards against a PC that never ends.
+# is SCRIPT's. The whole console, kernel's lines too, is kept in build/i686-vm/console.log.
+# A PC that ends without a result (the emulated machine reset or the kernel stopped: no
+# test's verdict) has its kernel's last lines shown and is booted once more.
+# BREVARK_VM_HANG_SECONDS (4 hours) guards against a PC that never ends.
 run_in_i686_vm() {
-  local limit=${BREVARK_VM_HANG_SECONDS:-14400} status=0
+  local attempt
   cp "$1" "$I686_VM/command"
-  rm -f "$I686_VM/exit"
-  timeout "$limit" qemu-system-i386 -m 3072 -smp 2 -accel tcg,thread=multi -nographic -no-reboot \
+  for attempt in 1 2; do
+    _boot_i686_vm || return 1
+    [ -f "$I686_VM/exit" ] && return "$(cat "$I686_VM/exit")"
+    echo "i686 VM: the PC ended without a result (qemu exit $(cat "$I686_VM/qemu-status" 2>/dev/null || echo 0)); the kernel's last lines:"
+    grep -a -E '^\[ *[0-9]+\.[0-9]+\]' "$I686_VM/console.log" | tail -n 40
+    [ "$attempt" -eq 2 ] || echo "i686 VM: booting the PC once more"
+  done
+  return 1
+}
+
+# _boot_i686_vm: one boot of the PC for build/i686-vm/command; fails only on a hang.
+_boot_i686_vm() {
+  local limit=${BREVARK_VM_HANG_SECONDS:-14400}
+  rm -f "$I686_VM/exit" "$I686_VM/qemu-status"
+  # qemu's status goes through a file: the pipe's own would be the last filter's.
+  { timeout "$limit" qemu-system-i386 -m 3072 -smp 2 -accel tcg,thread=multi -nographic -no-reboot \
     -kernel "$I686_VM/vmlinuz" -initrd "$I686_VM/initrd.gz" -append "console=ttyS0 quiet panic=-1 rw" \
     -virtfs "local,path=$I686_VM/root,mount_tag=root,security_model=none,id=root" \
     -virtfs "local,path=$BREVARK_SOURCE_ROOT,mount_tag=work,security_model=none,id=work" \
-    -nic none </dev/null > >(sed -u -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1bc//g' |
-      grep --line-buffered -a -v -E '^\[ *[0-9]+\.[0-9]+\]|SeaBIOS|Booting from') ||
-    status=$?
-  [ "$status" -ne 124 ] || { echo "i686 VM: hung: the PC had not ended after $limit s"; return 1; }
-  [ -f "$I686_VM/exit" ] || { echo "i686 VM: the PC ended without a result (qemu exit $status)"; return 1; }
-  return "$(cat "$I686_VM/exit")"
+    -nic none </dev/null || echo $? >"$I686_VM/qemu-status"; } |
+    sed -u -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1bc//g' | tee "$I686_VM/console.log" |
+    grep --line-buffered -a -v -E '^\[ *[0-9]+\.[0-9]+\]|SeaBIOS|Booting from' || true
+  if [ "$(cat "$I686_VM/qemu-status" 2>/dev/null)" = 124 ]; then
+    echo "i686 VM: hung: the PC had not ended after $limit s"
+    return 1
+  fi
 }

@@ -53,4 +53,5 @@ stop_postgres() {
   _as_postgres "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
   rm -rf "$PG_DIR"
   PG_DIR=""
+  unset PGPORT PGUSER PGCONNECT_TIMEOUT BREVARK_TEST_DATABASE
 }

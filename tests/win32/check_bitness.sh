@@ -4,6 +4,7 @@
 set -euo pipefail
 zip=$1
 x64_bin=$2
+[ -d "$x64_bin" ] || { echo "bitness: no 64-bit test build at $x64_bin (scripts/build windows-x64)"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$zip")
