@@ -2,11 +2,13 @@
 // sections, a large registry export, and version resources of large program files.
 // Prints the ratios the layer is held to after the usual benchmark table.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <iostream>
 #include <map>
 
 #include "platform/common/pe_version_reader.h"
+#include "platform/common/profile_document.h"
 #include "platform/common/reg_file.h"
 #include "platform/posix/posix_profile_files.h"
 #include "platform/posix/posix_registry.h"
@@ -56,6 +58,35 @@ void ProfileLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(ProfileLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What the heap holds: its arena's blocks and the large ones mapped apart.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The memory a parsed settings file takes, as a multiple of its size: a large site's
+// Setting.ini of 56,000 sections (~13 MB), measured as the heap's growth over the parse.
+void ProfileMemory(benchmark::State& state) {
+  std::string file;
+  for (int i = 0; i < 56000; ++i) {
+    file += text::ToCp932(text::Format(
+        u"[Setting_%d]\r\nSQLServer=SRV%d.corp.example.local\r\nSQLInstance=INSTANCE%d\r\n"
+        u"Driver=SQL Server Native Client 10.0\r\nProtocol=tcp\r\n"
+        u"Comment=a longer line, as a big site's file holds %d\r\nOwner=department %d\r\n\r\n",
+        {i, i, i % 7, i, i % 50}));
+  }
+  double growth = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    std::string bytes = file;  // the document keeps them
+    const auto document = platform::ProfileDocument::Parse(std::move(bytes));
+    growth = static_cast<double>(HeapInUse() - before);
+    benchmark::DoNotOptimize(document.SectionNames());
+  }
+  state.counters["memory_per_file_byte"] = growth / static_cast<double>(file.size());
+}
+BENCHMARK(ProfileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string RegistryExport(int keys) {
   std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n";
@@ -140,6 +171,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         rates_[run.benchmark_name()] = run.counters.at("items_per_second");
       }
       if (run.counters.count("bytes_read") != 0) bytes_read_ = run.counters.at("bytes_read");
+      if (run.counters.count("memory_per_file_byte") != 0) {
+        memory_per_file_byte_ = run.counters.at("memory_per_file_byte");
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -180,6 +214,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::cout << "fleet summary of 10000 reports: "
                 << times_.at("FleetSummary/10000/repeats:7_median") << " ms (under 2000)\n";
     }
+    if (memory_per_file_byte_ > 0) {
+      const bool over = memory_per_file_byte_ > 4;
+      std::cout << "a parsed Setting.ini of 56,000 sections: " << memory_per_file_byte_
+                << " times its size in memory (at most 4)" << (over ? "  EXCEEDED" : "") << "\n";
+      within = within && !over;
+    }
     if (bytes_read_ > 0) {
       std::cout << "version resource of a 50 MB file: " << bytes_read_ << " bytes read\n";
     }
@@ -190,6 +230,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
   std::map<std::string, double> rates_;
   double bytes_read_ = 0;
+  double memory_per_file_byte_ = 0;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using brevark::platform::ProfileDocument;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  ProfileDocument doc = ProfileDocument::Parse(bytes);
+  ProfileDocument doc = ProfileDocument::Parse(std::string(bytes));
   (void)doc.Find(u"Linkwright", u"Count");
   if (doc.status() == 0 && doc.Serialize() != bytes) std::abort();
   if (!doc.Set(u"Setting0", u"Driver", u"ODBC Driver 17 for SQL Server")) std::abort();

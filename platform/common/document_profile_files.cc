@@ -33,9 +33,9 @@ std::u16string DocumentProfileFiles::GetString(std::u16string_view section, std:
                                                std::u16string_view file) {
   if (size == 0) return {};
   const auto document = Load(file);
-  std::optional<std::u16string_view> value;
+  std::optional<std::u16string> value;
   if (document) value = document->Find(section, key);
-  return Cut(value.value_or(fallback), size);
+  return Cut(value ? std::u16string_view(*value) : fallback, size);
 }
 
 std::vector<std::u16string> DocumentProfileFiles::SectionNames(std::u16string_view file) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/profile_document.h"
@@ -41,10 +42,10 @@ class ProfileCache {
       entries_.erase(found);
     }
     if (!now) return nullptr;
-    const std::optional<Contents> contents = read();
+    std::optional<Contents> contents = read();
     if (!contents) return nullptr;
     auto document =
-        std::make_shared<const ProfileDocument>(ProfileDocument::Parse(contents->bytes));
+        std::make_shared<const ProfileDocument>(ProfileDocument::Parse(std::move(contents->bytes)));
     if (!document->readable()) return nullptr;
     if (contents->signature) {
       if (entries_.size() == kKeptFiles) entries_.pop_back();

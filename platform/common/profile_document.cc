@@ -1,5 +1,8 @@
 #include "platform/common/profile_document.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "text/codepage.h"
 #include "text/letters.h"
 
@@ -25,38 +28,69 @@ std::optional<std::u16string_view> KeyName(std::u16string_view line) {
 }
 
 // What a reader sees of a line: the text up to a NUL.
-std::u16string_view Visible(const std::u16string& text) {
-  return std::u16string_view(text).substr(0, text.find(u'\0'));
-}
+std::u16string_view Visible(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
 
 bool Writable(std::u16string_view text) {
   return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string_view::npos;
 }
 
+std::uint64_t HashOf(std::u16string_view folded) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char16_t unit : folded) {
+    hash = (hash ^ static_cast<std::uint64_t>(unit)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 }  // namespace
 
-ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
+void ProfileDocument::NameIndex::Append(std::u16string_view folded, std::uint32_t position) {
+  entries_.push_back(Entry{HashOf(folded), position});
+}
+
+void ProfileDocument::NameIndex::Sort() { std::sort(entries_.begin(), entries_.end()); }
+
+void ProfileDocument::NameIndex::Insert(std::u16string_view folded, std::uint32_t position) {
+  for (Entry& entry : entries_) {
+    if (entry.position >= position) ++entry.position;
+  }
+  const Entry entry{HashOf(folded), position};
+  entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), entry), entry);
+}
+
+template <typename Named>
+std::optional<std::uint32_t> ProfileDocument::NameIndex::Find(std::u16string_view folded,
+                                                              Named name_at) const {
+  const std::uint64_t hash = HashOf(folded);
+  for (auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{hash, 0});
+       it != entries_.end() && it->hash == hash; ++it) {
+    if (name_at(it->position) == folded) return it->position;
+  }
+  return std::nullopt;
+}
+
+ProfileDocument ProfileDocument::Parse(std::string file_bytes) {
   ProfileDocument doc;
   doc.parsed_ = true;
+  doc.bytes_ = std::move(file_bytes);
+  const std::string_view bytes = doc.bytes_;
   std::u16string text;
   if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFE\xFF")) {
     doc.status_ = kProfileOtherEncoding;  // the ANSI lines are kept, to be read as such
   } else if (bytes.starts_with("\xFF\xFE")) {
     doc.encoding_ = ProfileEncoding::kUtf16Le;
     if (bytes.size() % 2 != 0) doc.status_ = kProfileOddLength;
-    text.resize((bytes.size() - 2) / 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                      static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
-    }
   }
   // Lines split at CR, LF or CR LF; in code page 932 no trail byte is CR or LF, so the
   // ANSI bytes split safely before decoding.
-  std::size_t start = 0;
-  const std::size_t length = doc.encoding_ == ProfileEncoding::kAnsi ? bytes.size() : text.size();
+  const bool ansi = doc.encoding_ == ProfileEncoding::kAnsi;
+  const std::size_t length = ansi ? bytes.size() : (bytes.size() - 2) / 2;
   auto at = [&](std::size_t i) -> char16_t {
-    return doc.encoding_ == ProfileEncoding::kAnsi ? static_cast<unsigned char>(bytes[i]) : text[i];
+    if (ansi) return static_cast<unsigned char>(bytes[i]);
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                 static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
   };
+  std::size_t start = 0;
   while (start < length) {
     std::size_t end = start;
     while (end < length && at(end) != u'\r' && at(end) != u'\n') ++end;
@@ -64,56 +98,86 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     if (next < length && at(next) == u'\r') ++next;
     if (next < length && at(next) == u'\n') ++next;
     Line line;
+    line.start = static_cast<std::uint32_t>(start);
+    line.length = static_cast<std::uint32_t>(end - start);
     if (next - end == 2) {
-      line.ending = kNewLine;
+      line.ending = Ending::kCrLf;
     } else if (next > end) {
-      line.ending = at(end) == u'\r' ? "\r" : "\n";
+      line.ending = at(end) == u'\r' ? Ending::kCr : Ending::kLf;
     }
-    if (doc.encoding_ == ProfileEncoding::kAnsi) {
-      line.original.assign(bytes.substr(start, end - start));
-      line.text = text::FromCp932(line.original);
-    } else {
-      line.text.assign(text, start, end - start);
-    }
-    if (doc.status_ == kProfileOk && line.text.find(u'\0') != std::u16string::npos) {
+    text = doc.TextOf(line);
+    if (doc.status_ == kProfileOk && text.find(u'\0') != std::u16string::npos) {
       doc.status_ = kProfileHasNul;
     }
-    doc.AddLine(std::move(line));
+    doc.AddLine(line, text);
     start = next;
   }
+  doc.sections_by_name_.Sort();
+  for (Section& section : doc.sections_) section.keys.Sort();
   return doc;
 }
 
-void ProfileDocument::AddLine(Line line) {
-  if (const auto name = SectionName(Visible(line.text))) {
-    sections_by_name_.emplace(text::FoldCase(*name), sections_.size());
-    sections_.push_back(Section{std::move(line), {}, {}});
+std::u16string ProfileDocument::TextOf(const Line& line) const {
+  if (line.own != kAsRead) return own_texts_[line.own];
+  if (encoding_ == ProfileEncoding::kAnsi) {
+    return text::FromCp932(std::string_view(bytes_).substr(line.start, line.length));
+  }
+  std::u16string text(line.length, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t byte = 2 + 2 * (line.start + i);
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes_[byte]) |
+                                    static_cast<unsigned char>(bytes_[byte + 1]) << 8);
+  }
+  return text;
+}
+
+ProfileDocument::Line ProfileDocument::OwnLine(std::u16string text) {
+  Line line;
+  line.own = static_cast<std::uint32_t>(own_texts_.size());
+  line.ending = Ending::kCrLf;  // as every line this program writes
+  own_texts_.push_back(std::move(text));
+  return line;
+}
+
+void ProfileDocument::AddLine(const Line& line, std::u16string_view text) {
+  const std::u16string_view visible = text.substr(0, text.find(u'\0'));
+  if (const auto name = SectionName(visible)) {
+    sections_by_name_.Append(text::FoldCase(*name), static_cast<std::uint32_t>(sections_.size()));
+    sections_.push_back(Section{line, {}, {}});
     return;
   }
   if (sections_.empty()) {
-    preamble_.push_back(std::move(line));
+    preamble_.push_back(line);
     return;
   }
   Section& section = sections_.back();
-  if (const auto key = KeyName(Visible(line.text))) {
-    section.keys.emplace(text::FoldCase(*key), section.body.size());
+  if (const auto key = KeyName(visible)) {
+    section.keys.Append(text::FoldCase(*key), static_cast<std::uint32_t>(section.body.size()));
   }
-  section.body.push_back(std::move(line));
+  section.body.push_back(line);
 }
 
-std::optional<std::u16string_view> ProfileDocument::Find(std::u16string_view section,
-                                                         std::u16string_view key) const {
-  const auto found_section = sections_by_name_.find(text::FoldCase(TrimView(section)));
-  if (found_section == sections_by_name_.end()) return std::nullopt;
-  const Section& s = sections_[found_section->second];
-  const auto found_key = s.keys.find(text::FoldCase(TrimView(key)));
-  if (found_key == s.keys.end()) return std::nullopt;
-  const std::u16string_view line = Visible(s.body[found_key->second].text);
-  std::u16string_view value = TrimView(line.substr(line.find(u'=') + 1));
+std::optional<std::u16string> ProfileDocument::Find(std::u16string_view section,
+                                                    std::u16string_view key) const {
+  const auto found_section =
+      sections_by_name_.Find(text::FoldCase(TrimView(section)), [&](std::uint32_t position) {
+        return text::FoldCase(
+            SectionName(Visible(TextOf(sections_[position].header))).value_or(u""));
+      });
+  if (!found_section) return std::nullopt;
+  const Section& s = sections_[*found_section];
+  std::u16string line;
+  const auto found_key = s.keys.Find(text::FoldCase(TrimView(key)), [&](std::uint32_t position) {
+    line = TextOf(s.body[position]);
+    return text::FoldCase(KeyName(Visible(line)).value_or(u""));
+  });
+  if (!found_key) return std::nullopt;
+  const std::u16string_view visible = Visible(line);
+  std::u16string_view value = TrimView(visible.substr(visible.find(u'=') + 1));
   if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') {
     value = value.substr(1, value.size() - 2);
   }
-  return value;
+  return std::u16string(value);
 }
 
 bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
@@ -126,40 +190,40 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
       !Writable(value)) {
     return false;
   }
-  Line line;
-  line.text = std::u16string(key_name) + u"=" + std::u16string(value);
-  line.ending = kNewLine;
-  line.changed = true;
-
+  auto ends_a_line = [](Line* line) {
+    if (line != nullptr && line->ending == Ending::kNone) line->ending = Ending::kCrLf;
+  };
   const std::u16string folded_section = text::FoldCase(section_name);
-  auto found_section = sections_by_name_.find(folded_section);
-  if (found_section == sections_by_name_.end()) {
-    Line* last = sections_.empty()               ? (preamble_.empty() ? nullptr : &preamble_.back())
-                 : sections_.back().body.empty() ? &sections_.back().header
-                                                 : &sections_.back().body.back();
-    if (last != nullptr && last->ending.empty()) last->ending = kNewLine;
-    Line header;
-    header.text = u"[" + std::u16string(section_name) + u"]";
-    header.ending = kNewLine;
-    header.changed = true;
-    found_section = sections_by_name_.emplace(folded_section, sections_.size()).first;
-    sections_.push_back(Section{std::move(header), {}, {}});
+  auto section_at = [&](std::uint32_t position) {
+    return text::FoldCase(SectionName(Visible(TextOf(sections_[position].header))).value_or(u""));
+  };
+  auto found_section = sections_by_name_.Find(folded_section, section_at);
+  if (!found_section) {
+    ends_a_line(sections_.empty()               ? (preamble_.empty() ? nullptr : &preamble_.back())
+                : sections_.back().body.empty() ? &sections_.back().header
+                                                : &sections_.back().body.back());
+    found_section = static_cast<std::uint32_t>(sections_.size());
+    sections_.push_back(Section{OwnLine(u"[" + std::u16string(section_name) + u"]"), {}, {}});
+    sections_by_name_.Insert(folded_section, *found_section);
   }
-  Section& s = sections_[found_section->second];
+  Section& s = sections_[*found_section];
   const std::u16string folded_key = text::FoldCase(key_name);
-  if (const auto found_key = s.keys.find(folded_key); found_key != s.keys.end()) {
-    line.ending = s.body[found_key->second].ending.empty() ? std::string(kNewLine)
-                                                           : s.body[found_key->second].ending;
-    s.body[found_key->second] = std::move(line);
+  Line line = OwnLine(std::u16string(key_name) + u"=" + std::u16string(value));
+  const auto found_key = s.keys.Find(folded_key, [&](std::uint32_t position) {
+    return text::FoldCase(KeyName(Visible(TextOf(s.body[position]))).value_or(u""));
+  });
+  if (found_key) {
+    Line& kept = s.body[*found_key];
+    if (kept.ending != Ending::kNone) line.ending = kept.ending;
+    kept = line;
     return true;
   }
   // A new key goes after the section's last line that is not blank.
   std::size_t position = s.body.size();
-  while (position > 0 && TrimView(s.body[position - 1].text).empty()) --position;
-  Line& before = position == 0 ? s.header : s.body[position - 1];
-  if (before.ending.empty()) before.ending = kNewLine;
-  s.body.insert(s.body.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
-  s.keys.emplace(folded_key, position);
+  while (position > 0 && TrimView(TextOf(s.body[position - 1])).empty()) --position;
+  ends_a_line(position == 0 ? &s.header : &s.body[position - 1]);
+  s.body.insert(s.body.begin() + static_cast<std::ptrdiff_t>(position), line);
+  s.keys.Insert(folded_key, static_cast<std::uint32_t>(position));
   return true;
 }
 
@@ -167,26 +231,34 @@ std::vector<std::u16string> ProfileDocument::SectionNames() const {
   std::vector<std::u16string> names;
   names.reserve(sections_.size());
   for (const Section& section : sections_) {
-    names.emplace_back(SectionName(Visible(section.header.text)).value_or(u""));
+    names.emplace_back(SectionName(Visible(TextOf(section.header))).value_or(u""));
   }
   return names;
 }
 
-std::string ProfileDocument::Encode(const Line& line) const {
-  if (encoding_ == ProfileEncoding::kAnsi) {
-    return (line.changed ? text::ToCp932(line.text) : line.original) + line.ending;
+void ProfileDocument::AppendEncoded(const Line& line, std::string* bytes) const {
+  const std::string_view ending = line.ending == Ending::kCrLf ? kNewLine
+                                  : line.ending == Ending::kCr ? "\r"
+                                  : line.ending == Ending::kLf ? "\n"
+                                                               : "";
+  const bool ansi = encoding_ == ProfileEncoding::kAnsi;
+  if (line.own == kAsRead) {
+    // The line's bytes as read, whatever a decoding would make of them.
+    *bytes += ansi ? std::string_view(bytes_).substr(line.start, line.length)
+                   : std::string_view(bytes_).substr(2 + 2 * std::size_t{line.start},
+                                                     2 * std::size_t{line.length});
+  } else if (ansi) {
+    *bytes += text::ToCp932(own_texts_[line.own]);
+  } else {
+    for (const char16_t c : own_texts_[line.own]) {
+      bytes->push_back(static_cast<char>(c & 0xFF));
+      bytes->push_back(static_cast<char>(c >> 8));
+    }
   }
-  std::string bytes;
-  bytes.reserve((line.text.size() + line.ending.size()) * 2);
-  for (char16_t c : line.text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
+  for (const char c : ending) {
+    bytes->push_back(c);
+    if (!ansi) bytes->push_back('\0');
   }
-  for (char c : line.ending) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
-  }
-  return bytes;
 }
 
 std::optional<std::size_t> ProfileDocument::SetAll(std::span<const ProfileEntry> entries) {
@@ -198,10 +270,11 @@ std::optional<std::size_t> ProfileDocument::SetAll(std::span<const ProfileEntry>
 
 std::string ProfileDocument::Serialize() const {
   std::string bytes = encoding_ == ProfileEncoding::kUtf16Le ? "\xFF\xFE" : "";
-  for (const Line& line : preamble_) bytes += Encode(line);
+  bytes.reserve(bytes_.size() + 64 * own_texts_.size());
+  for (const Line& line : preamble_) AppendEncoded(line, &bytes);
   for (const Section& section : sections_) {
-    bytes += Encode(section.header);
-    for (const Line& line : section.body) bytes += Encode(line);
+    AppendEncoded(section.header, &bytes);
+    for (const Line& line : section.body) AppendEncoded(line, &bytes);
   }
   return bytes;
 }

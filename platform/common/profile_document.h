@@ -5,12 +5,13 @@
 // only the lines that were set.
 #pragma once
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/profile_files.h"
@@ -32,7 +33,8 @@ class ProfileDocument final : public ProfileView {
  public:
   // A new, empty file in the ANSI code page.
   ProfileDocument() = default;
-  [[nodiscard]] static ProfileDocument Parse(std::string_view bytes);
+  // Keeps the bytes it is given: a caller done with them moves them in.
+  [[nodiscard]] static ProfileDocument Parse(std::string bytes);
 
   [[nodiscard]] bool exists() const override { return parsed_; }
   [[nodiscard]] int status() const { return status_; }
@@ -43,11 +45,11 @@ class ProfileDocument final : public ProfileView {
     return status_ != kProfileOddLength && status_ != kProfileOtherEncoding;
   }
   [[nodiscard]] ProfileEncoding encoding() const { return encoding_; }
-  [[nodiscard]] std::optional<std::u16string_view> Find(std::u16string_view section,
-                                                        std::u16string_view key) const;
+  [[nodiscard]] std::optional<std::u16string> Find(std::u16string_view section,
+                                                   std::u16string_view key) const;
   [[nodiscard]] std::u16string Value(std::u16string_view section,
                                      std::u16string_view key) const override {
-    return std::u16string(Find(section, key).value_or(u""));
+    return Find(section, key).value_or(u"");
   }
 
   [[nodiscard]] std::vector<std::u16string> SectionNames() const override;
@@ -62,27 +64,54 @@ class ProfileDocument final : public ProfileView {
   [[nodiscard]] std::string Serialize() const;
 
  private:
+  // A file's lines are kept as where they are in its bytes, read once; only a line that was
+  // set holds a text of its own. A large file so takes a few times its size, not a dozen.
+  enum class Ending : std::uint8_t { kNone, kCr, kLf, kCrLf };
+  static constexpr std::uint32_t kAsRead = UINT32_MAX;
   struct Line {
-    std::u16string text;
-    std::string original;  // the line's bytes as read, written back unless it changed
-    std::string ending;    // as read; new lines end with CR LF
-    bool changed = false;
+    std::uint32_t start = 0;      // in the file's units: bytes, or UTF-16 units after the mark
+    std::uint32_t length = 0;     // the same, without the ending
+    std::uint32_t own = kAsRead;  // the index of the text it was set to, in own_texts_
+    Ending ending = Ending::kNone;
+  };
+  // Positions (of sections, or of a section's lines) by the hash of a folded name; a
+  // candidate is proved by its own name, and the first position of a name wins.
+  class NameIndex {
+   public:
+    void Append(std::u16string_view folded, std::uint32_t position);
+    void Sort();  // after the appends of a parse
+    void Insert(std::u16string_view folded, std::uint32_t position);
+    template <typename Named>
+    [[nodiscard]] std::optional<std::uint32_t> Find(std::u16string_view folded,
+                                                    Named name_at) const;
+
+   private:
+    struct Entry {
+      std::uint64_t hash;
+      std::uint32_t position;
+      auto operator<=>(const Entry&) const = default;
+    };
+    std::vector<Entry> entries_;
   };
   struct Section {
     Line header;
     std::vector<Line> body;
-    std::unordered_map<std::u16string, std::size_t> keys;  // folded key -> body index
+    NameIndex keys;  // body lines by key
   };
 
-  void AddLine(Line line);
-  [[nodiscard]] std::string Encode(const Line& line) const;
+  void AddLine(const Line& line, std::u16string_view text);
+  [[nodiscard]] std::u16string TextOf(const Line& line) const;
+  [[nodiscard]] Line OwnLine(std::u16string text);
+  void AppendEncoded(const Line& line, std::string* bytes) const;
 
   bool parsed_ = false;  // made from a file's bytes
   ProfileEncoding encoding_ = ProfileEncoding::kAnsi;
   int status_ = kProfileOk;
+  std::string bytes_;  // the file as read
+  std::vector<std::u16string> own_texts_;
   std::vector<Line> preamble_;  // lines before the first section
   std::vector<Section> sections_;
-  std::unordered_map<std::u16string, std::size_t> sections_by_name_;  // folded, first wins
+  NameIndex sections_by_name_;
 };
 
 }  // namespace brevark::platform

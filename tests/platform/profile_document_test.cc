@@ -81,6 +81,34 @@ TEST(ProfileDocument, WritesOnlyWhatIsSetAndKeepsTheRest) {
   EXPECT_EQ(doc.Find(u"Setting1", u"server"), u"ＳＲＶ");
 }
 
+// Sections and keys found by name among many, the first of duplicates set, and what was
+// added found as well as what was read.
+TEST(ProfileDocument, FindsWhatWasReadAndWhatWasAddedAmongMany) {
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) {
+    text += u"[S" + text::FromUtf8(std::to_string(i)) + u"]\r\nk=" +
+            text::FromUtf8(std::to_string(i)) + u"\r\nK=duplicate\r\n";
+  }
+  ProfileDocument doc = ProfileDocument::Parse(text::ToCp932(text));
+  EXPECT_TRUE(doc.Set(u"s7", u"K", u"set"));
+  for (int i = 300; i < 320; ++i) {
+    EXPECT_TRUE(doc.Set(u"S" + text::FromUtf8(std::to_string(i)), u"k", u"new"));
+    EXPECT_TRUE(doc.Set(u"s" + text::FromUtf8(std::to_string(i)), u"extra", u"x"));
+  }
+  for (int i = 0; i < 320; ++i) {
+    const std::u16string section = u"S" + text::FromUtf8(std::to_string(i));
+    const std::u16string expected = i == 7    ? u"set"
+                                    : i < 300 ? text::FromUtf8(std::to_string(i))
+                                              : u"new";
+    EXPECT_EQ(doc.Find(section, u"K"), expected) << i;
+    EXPECT_EQ(doc.Find(section, u"extra").has_value(), i >= 300) << i;
+  }
+  EXPECT_EQ(doc.SectionNames().size(), 320U);
+  const std::string written = doc.Serialize();
+  EXPECT_NE(written.find("[S7]\r\nK=set\r\nK=duplicate\r\n"), std::string::npos);
+  EXPECT_NE(written.find("[S300]\r\nk=new\r\nextra=x\r\n"), std::string::npos);
+}
+
 TEST(ProfileDocument, KeepsUtf16AndBytesItCannotDecode) {
   ProfileDocument utf16 = ProfileDocument::Parse(Utf16LeBytes(u"[A]\r\nk=v\r\n", true));
   EXPECT_EQ(utf16.encoding(), ProfileEncoding::kUtf16Le);
