@@ -38,4 +38,12 @@ std::int32_t ToLong(std::u16string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int32_t> ToCount(std::u16string_view text) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of(u"0123456789") != std::u16string_view::npos) {
+    return std::nullopt;
+  }
+  return ToLong(text);
+}
+
 }  // namespace brevark::text

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace brevark::text {
@@ -12,5 +13,9 @@ namespace brevark::text {
 
 // Whether ToLong finds a digit in text (after its white space and sign).
 [[nodiscard]] bool HoldsNumber(std::u16string_view text);
+
+// A count as this program writes one: decimal digits alone, at most nine of them; nothing
+// for any other text (empty, signed, spaced, longer).
+[[nodiscard]] std::optional<std::int32_t> ToCount(std::u16string_view text);
 
 }  // namespace brevark::text

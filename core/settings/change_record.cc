@@ -135,18 +135,14 @@ std::optional<ChangeRecord> ReadChangeRecord(platform::ProfileFiles& profiles,
   };
   const std::unique_ptr<platform::ProfileView> snapshot = profiles.Snapshot(path, kValueBuffer);
   const platform::ProfileView& file = *snapshot;
-  const std::u16string count = file.Value(u"Record", u"Count");
-  if (count.empty() || count.size() > 9 ||
-      count.find_first_not_of(u"0123456789") != std::u16string::npos) {
-    return fail("does not parse (no [Record] Count)");
-  }
+  const std::optional<std::int32_t> counted = text::ToCount(file.Value(u"Record", u"Count"));
+  if (!counted) return fail("does not parse (no [Record] Count)");
   const std::vector<std::u16string> names = file.SectionNames();
   ChangeRecord record;
   record.name = std::u16string(path);
   record.by_undo = file.Value(u"Record", u"Undo") == u"1";
   record.sequence = text::ToLong(file.Value(u"Record", u"Sequence"));
-  const std::int32_t counted = text::ToLong(count);
-  for (std::int32_t i = 0; i < counted; ++i) {
+  for (std::int32_t i = 0; i < *counted; ++i) {
     const std::u16string section = ChangeSection(i);
     if (std::none_of(names.begin(), names.end(), [&](const std::u16string& name) {
           return text::EqualsNoCase(text::Trim(name), section);

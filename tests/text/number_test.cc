@@ -34,5 +34,25 @@ TEST(ToLong, ReadsLikeTheRuntime) {
   }
 }
 
+TEST(ToCount, TakesDigitsAloneAsThisProgramWritesThem) {
+  const std::pair<std::u16string, std::optional<std::int32_t>> cases[] = {
+      {u"0", 0},
+      {u"12", 12},
+      {u"007", 7},
+      {u"999999999", 999999999},
+      {u"", std::nullopt},
+      {u" 1", std::nullopt},
+      {u"1 ", std::nullopt},
+      {u"+1", std::nullopt},
+      {u"-1", std::nullopt},
+      {u"1x", std::nullopt},
+      {u"１", std::nullopt},
+      {u"1000000000", std::nullopt},  // ten digits: more than a count is written with
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(ToCount(input), expected) << std::string(input.begin(), input.end());
+  }
+}
+
 }  // namespace
 }  // namespace brevark::text

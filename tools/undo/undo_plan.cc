@@ -23,16 +23,6 @@ constexpr std::array<std::u16string_view, 4> kKeys = {u"SQLServer", u"SQLInstanc
 
 std::u16string SectionName(int i) { return text::Format(u"Setting_%d", {i}); }
 
-// A count of the file: nothing when it is missing or not a number.
-std::optional<int> CountOf(const platform::ProfileView& file, std::u16string_view section) {
-  const std::u16string count = file.Value(section, u"Count");
-  if (count.empty() || count.size() > 9 ||
-      count.find_first_not_of(u"0123456789") != std::u16string::npos) {
-    return std::nullopt;
-  }
-  return static_cast<int>(text::ToLong(count));
-}
-
 SettingFields FieldsOf(const platform::ProfileView& file, int section) {
   SettingFields fields;
   for (std::size_t k = 0; k < kKeys.size(); ++k)
@@ -138,7 +128,7 @@ Histories HistoriesOf(const std::vector<Record>& records) {
 // (server and instance), wherever Linkwright has moved it since; of two such, the one the
 // run wrote. Nothing when it is gone or cannot be told.
 std::optional<int> FindSection(const platform::ProfileView& file, const RecordedHistory& history) {
-  const int count = CountOf(file, u"Settings").value_or(0);
+  const int count = text::ToCount(file.Value(u"Settings", u"Count")).value_or(0);
   std::vector<int> same;
   for (int i = 0; i < count; ++i) {
     if (SameText(file.Value(SectionName(i), u"SQLServer"), history.server) &&
