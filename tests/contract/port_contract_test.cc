@@ -7,6 +7,7 @@
 #include "platform/windows_errors.h"
 #include "tests/contract/port_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/codepage.h"
 
 namespace brevark::testing {
 namespace {
@@ -31,6 +32,31 @@ TEST_F(PortContract, ProfileFilesReadWithTheWindowsRules) {
   EXPECT_EQ(profiles.GetString(u"Settings", u"None", u"fallback", 260, file), u"fallback");
   EXPECT_EQ(profiles.GetString(u"Settings", u"Count", u"0", 260, In(u"missing.ini")), u"0");
   EXPECT_EQ(profiles.SectionNames(file), std::vector<std::u16string>{u"Settings"});
+}
+
+// A snapshot reads as GetString with an empty fallback, and stays the file as it was when
+// taken; a missing file or one the reader does not take is a view of nothing.
+TEST_F(PortContract, AProfileSnapshotIsTheFileAsItWasWhenTaken) {
+  const std::u16string file = In(u"Setting.ini");
+  fixture_->WriteFile(file, "[Settings]\r\nCount = 2\r\nLong=" + std::string(300, 'x') +
+                                "\r\n[Setting_0]\r\nSQLServer=(local)\r\n");
+  const std::unique_ptr<platform::ProfileView> snapshot = ports_.profiles.Snapshot(file, 260);
+  fixture_->WriteFile(file, "[Settings]\r\nCount=9\r\n");  // another writer, after it
+  EXPECT_TRUE(snapshot->exists());
+  EXPECT_EQ(snapshot->Value(u"settings", u"COUNT"), u"2");
+  EXPECT_EQ(snapshot->Value(u"Settings", u"Long"), std::u16string(259, u'x'));
+  EXPECT_EQ(snapshot->Value(u"Setting_0", u"SQLServer"), u"(local)");
+  EXPECT_EQ(snapshot->Value(u"Settings", u"None"), u"");
+  EXPECT_EQ(snapshot->SectionNames(), (std::vector<std::u16string>{u"Settings", u"Setting_0"}));
+  EXPECT_EQ(ports_.profiles.Snapshot(file, 260)->Value(u"Settings", u"Count"), u"9");
+
+  fixture_->WriteFile(file, "\xEF\xBB\xBF[Settings]\r\nCount=1\r\n");
+  for (const std::u16string& none : {In(u"missing.ini"), file}) {
+    const std::unique_ptr<platform::ProfileView> empty = ports_.profiles.Snapshot(none, 260);
+    EXPECT_FALSE(empty->exists()) << text::ToUtf8(none);
+    EXPECT_EQ(empty->Value(u"Settings", u"Count"), u"") << text::ToUtf8(none);
+    EXPECT_TRUE(empty->SectionNames().empty()) << text::ToUtf8(none);
+  }
 }
 
 TEST_F(PortContract, ProfileFilesWriteEverythingInOneReplacementKeepingOtherLines) {
