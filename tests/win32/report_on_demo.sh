@@ -31,6 +31,15 @@ if ! diff <(printf '%s\n' "$linux" | products) <(printf '%s\n' "$windows" | prod
 fi
 index=$(printf '%s\n' "$windows" | sed -n 's/^\[\([0-9]*\)\] 会計XJ$/\1/p')
 [ -n "$index" ] || { echo "FAILED: no product found"; exit 1; }
+# On a console (Wine makes one of a terminal, which script(1) gives it) the names show as
+# written: the tool hands the console UTF-16, not UTF-8 bytes one at a time.
+console=$(wine_guarded script -q -e -c "wine '$windows_build/bin/brevark-report.exe' --products" /dev/null \
+  </dev/null | sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r')
+if ! printf '%s\n' "$console" | grep -qx "\[$index\] 会計XJ"; then
+  echo "FAILED: the console does not show [$index] 会計XJ:"
+  printf '%s\n' "$console" | head -n 5
+  exit 1
+fi
 # Its test connection through the PC's ODBC, when the test database is there.
 if [ -n "${BREVARK_TEST_DATABASE:-}" ]; then
   tested=$(wine_output "$windows_build/bin/brevark-report.exe" --test "$index" </dev/null)

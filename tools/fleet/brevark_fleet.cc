@@ -11,6 +11,7 @@
 #include "tools/common/report_folder.h"
 #include "tools/common/run_report.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/utf8_arguments.h"
 #include "tools/fleet/fleet_summary.h"
 #include "tools/fleet/fleet_tables.h"
@@ -82,6 +83,7 @@ bool WriteFile(const std::string& path, Write write) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const brevark::tools::StandardOutput standard_output;
   tools::Utf8Arguments arguments(argc, argv);
   if (const auto answered = tools::AnswerHelpOrVersion(arguments.count(), arguments.values(),
                                                        "brevark-fleet", kUsage)) {

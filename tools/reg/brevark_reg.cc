@@ -10,9 +10,11 @@
 #include "platform/posix/machine.h"
 #include "text/codepage.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/standard_output.h"
 #include "tools/reg/reg_command.h"
 
 int main(int argc, char** argv) {
+  const brevark::tools::StandardOutput standard_output;
   using namespace brevark;
   constexpr std::string_view kUsage =
       "usage: brevark-reg '/c reg add HKLM\\KEY /v NAME /t REG_SZ /d \"TEXT\" /f [& reg add ...]'\n"

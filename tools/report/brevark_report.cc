@@ -9,6 +9,7 @@
 #include "text/codepage.h"
 #include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/utf8_arguments.h"
 #include "tools/report/console_input.h"
 #include "tools/report/report_connection.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  const brevark::tools::StandardOutput standard_output;
   brevark::tools::Utf8Arguments arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();

@@ -17,6 +17,7 @@
 #include "tools/common/report_folder.h"
 #include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/utf8_arguments.h"
 #include "tools/run/console_window.h"
 #include "tools/run/credentials_file.h"
@@ -119,6 +120,7 @@ void PublishReport(const std::string& folder, const tools::ReportOrigin& origin,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const brevark::tools::StandardOutput standard_output;
   brevark::tools::Utf8Arguments arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();

@@ -12,12 +12,14 @@
 #include "core/app/brevark_app.h"
 #include "tools/common/report_host.h"
 #include "tools/common/standard_options.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/utf8_arguments.h"
 #include "tools/run/console_window.h"
 #include "tools/run/result_output.h"
 #include "tools/undo/undo_plan.h"
 
 int main(int argc, char** argv) {
+  const brevark::tools::StandardOutput standard_output;
   brevark::tools::Utf8Arguments arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();
