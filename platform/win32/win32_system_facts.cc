@@ -14,10 +14,18 @@ namespace brevark::platform::win32 {
 using text::FromWide;
 
 bool Win32SystemFacts::ComputerName(std::size_t capacity, std::u16string* name) {
-  std::vector<wchar_t> buffer(capacity + 1, L'\0');
-  DWORD size = static_cast<DWORD>(capacity);
-  if (::GetComputerNameW(buffer.data(), &size) == 0) return false;
-  *name = FromWide(std::wstring_view(buffer.data(), size));
+  if (!computer_name_) {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (::GetComputerNameW(buffer, &size) == 0) return false;
+    computer_name_ = FromWide(std::wstring_view(buffer, size));
+  }
+  // As GetComputerNameW answers a buffer too small for the name and its terminator.
+  if (computer_name_->size() + 1 > capacity) {
+    ::SetLastError(ERROR_BUFFER_OVERFLOW);
+    return false;
+  }
+  *name = *computer_name_;
   return true;
 }
 

@@ -87,6 +87,27 @@ TEST(Win32SystemFacts, WindowsIs64BitWhereTheSystemIs) {
   }
 }
 
+// The name the system gives, at every call of a start (asked of it once), and refused with
+// its error where the caller's room does not hold it and its terminator.
+TEST(Win32SystemFacts, TheComputerNameIsTheSystemsAndFitsOrIsRefused) {
+  wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_NE(::GetComputerNameW(buffer, &size), 0);
+  const std::u16string expected = FromWide(std::wstring_view(buffer, size));
+  ASSERT_FALSE(expected.empty());
+  Win32Platform platform;
+  SystemFacts& system = platform.ports().system;
+  for (int call = 0; call < 2; ++call) {
+    std::u16string name;
+    EXPECT_TRUE(system.ComputerName(expected.size() + 1, &name)) << call;
+    EXPECT_EQ(name, expected) << call;
+    std::u16string kept = u"kept";
+    EXPECT_FALSE(system.ComputerName(expected.size(), &kept)) << call;
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW)) << call;
+    EXPECT_EQ(kept, u"kept") << call;
+  }
+}
+
 // The mutex is owned by a thread: another thread stands for another process here.
 TEST(Win32RunLock, OneHolderAtATime) {
   const auto taken_elsewhere = [] {
