@@ -67,17 +67,18 @@ wine_environment() {
   fi
 }
 
-# The build's Wine under the names the scripts and tests call.
+# The build's Wine under the names the scripts and tests call, made again when the loader or
+# the server differ (the emulated PC shares the build tree and has the 32-bit server alone).
 _wine_tools() {
   local bin="$BREVARK_WINE_ROOT/bin"
-  [ -x "$bin/winepath" ] && [ "$(cat "$bin/.loader" 2>/dev/null)" = "$BREVARK_WINE_LOADER" ] && return 0
+  [ -x "$bin/winepath" ] && [ "$(cat "$bin/.loader" 2>/dev/null)" = "$BREVARK_WINE_LOADER $WINESERVER" ] && return 0
   mkdir -p "$bin"
   printf '#!/bin/sh\nexec %s "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/wine"
   printf '#!/bin/sh\nexec %s "$@"\n' "$WINESERVER" >"$bin/wineserver"
   printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/wineboot"
   printf '#!/bin/sh\nexec %s winepath.exe "$@"\n' "$BREVARK_WINE_LOADER" >"$bin/winepath"
   chmod +x "$bin/wine" "$bin/wineserver" "$bin/wineboot" "$bin/winepath"
-  printf '%s\n' "$BREVARK_WINE_LOADER" >"$bin/.loader"
+  printf '%s\n' "$BREVARK_WINE_LOADER $WINESERVER" >"$bin/.loader"
 }
 
 # The psqlODBC of the build's bitness behind the SQL Server driver names, in unixODBC's ini

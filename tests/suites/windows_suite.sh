@@ -52,10 +52,7 @@ else
   # suite's fixture takes a server started here.
   trap stop_postgres EXIT
   start_postgres
-  # The server is started in the namespace's own shell first, as before the suite had its
-  # fixture (which then takes it over): with only the fixture's, win32.ToolRunsUnderWine hung
-  # in a new prefix's wineboot here, on a host that also runs i386 programs natively.
-  counted x86 in_i386_userland bash -c "$(declare -f suite); . scripts/lib/wine.sh; start_wineserver && suite 'threads|package'"
+  counted x86 in_i386_userland bash -c "$(declare -f suite); . scripts/lib/wine.sh; suite 'threads|package'"
   stop_postgres
   counted x86-vm scripts/test-i686-vm -L threads -E "^${vm_left_out//./\\.}\$"
   echo "tests run under Wine (x86): ${counts[x86]} (qemu-user), ${counts[x86-vm]} (vm)"
