@@ -6,12 +6,12 @@
 
 namespace brevark::bench {
 
-void MakeDiscoveryMachine(const std::filesystem::path& root, int entries) {
+void MakeDiscoveryMachine(const std::filesystem::path& root, int entries, int product_every) {
   testing::MachineBuilder machine(root);
   machine.MachineIni("[System]\r\nComputerName=WS01\r\n");
   for (int i = 0; i < entries; ++i) {
     const std::u16string name = text::Format(u"P%05d", {i});
-    if (i % 4 != 0) {
+    if (i % product_every != 0) {
       machine.Value(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name + u".EXE",
                     u"@=\"C:\\\\Other\\\\" + name + u".EXE\"");
       continue;

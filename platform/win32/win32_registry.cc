@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,19 +40,14 @@ std::uint32_t Win32Registry::EnumKey(RegistryKey key, std::uint32_t index, std::
 
 std::uint32_t Win32Registry::QueryValue(RegistryKey key, std::u16string_view name, void* buffer,
                                         std::uint32_t size) {
-  const std::wstring value_name = Wide(name);
-  DWORD needed = 0;
-  LSTATUS status =
-      ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, nullptr, &needed);
+  // One read, into a copy of the caller's room: a value that does not fit leaves the
+  // buffer as it was.
+  std::vector<BYTE> data(std::max<std::uint32_t>(size, 1), 0);
+  DWORD got = size;
+  const LSTATUS status =
+      ::RegQueryValueExW(Handle(key), Wide(name).c_str(), nullptr, nullptr, data.data(), &got);
   if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
-  if (needed > size) return ERROR_MORE_DATA;
-  // Read into a copy first, so that a value that grew in between leaves the buffer as it was.
-  std::vector<BYTE> data(needed + 2, 0);
-  DWORD got = static_cast<DWORD>(data.size());
-  status = ::RegQueryValueExW(Handle(key), value_name.c_str(), nullptr, nullptr, data.data(), &got);
-  if (status != ERROR_SUCCESS) return static_cast<std::uint32_t>(status);
-  if (got > size) return ERROR_MORE_DATA;
-  std::memcpy(buffer, data.data(), got);
+  if (got > 0) std::memcpy(buffer, data.data(), got);
   return ERROR_SUCCESS;
 }
 
