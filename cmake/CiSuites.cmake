@@ -5,13 +5,11 @@ enable_testing()
 
 set(BREVARK_CI_FUZZ_SECONDS 10 CACHE STRING "how long the plan runs each fuzz target")
 
-# The fuzz tree builds its fuzz targets only: the programs are the other trees' to build.
-set(fuzz_targets --target pe_version_fuzzer reg_file_fuzzer profile_fuzzer)
 set(previous "")
 foreach(preset default asan windows-x64 windows fuzz)
   set(only "")
   if(preset STREQUAL fuzz)
-    set(only ${fuzz_targets})
+    set(only --target brevark_fuzzers)
   endif()
   add_custom_target(tree.${preset} ALL
     COMMAND "${CMAKE_COMMAND}" --preset ${preset}

@@ -34,6 +34,12 @@ bool Writable(std::u16string_view text) {
   return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string_view::npos;
 }
 
+// The UTF-16 unit at index i of a file's text after its byte-order mark.
+char16_t Utf16UnitAt(std::string_view bytes, std::size_t i) {
+  return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                               static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+}
+
 std::uint64_t HashOf(std::u16string_view folded) {
   std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
   for (const char16_t unit : folded) {
@@ -86,9 +92,7 @@ ProfileDocument ProfileDocument::Parse(std::string file_bytes) {
   const bool ansi = doc.encoding_ == ProfileEncoding::kAnsi;
   const std::size_t length = ansi ? bytes.size() : (bytes.size() - 2) / 2;
   auto at = [&](std::size_t i) -> char16_t {
-    if (ansi) return static_cast<unsigned char>(bytes[i]);
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                 static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+    return ansi ? static_cast<unsigned char>(bytes[i]) : Utf16UnitAt(bytes, i);
   };
   std::size_t start = 0;
   while (start < length) {
@@ -123,11 +127,7 @@ std::u16string ProfileDocument::TextOf(const Line& line) const {
     return text::FromCp932(std::string_view(bytes_).substr(line.start, line.length));
   }
   std::u16string text(line.length, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t byte = 2 + 2 * (line.start + i);
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes_[byte]) |
-                                    static_cast<unsigned char>(bytes_[byte + 1]) << 8);
-  }
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = Utf16UnitAt(bytes_, line.start + i);
   return text;
 }
 
@@ -140,7 +140,7 @@ ProfileDocument::Line ProfileDocument::OwnLine(std::u16string text) {
 }
 
 void ProfileDocument::AddLine(const Line& line, std::u16string_view text) {
-  const std::u16string_view visible = text.substr(0, text.find(u'\0'));
+  const std::u16string_view visible = Visible(text);
   if (const auto name = SectionName(visible)) {
     sections_by_name_.Append(text::FoldCase(*name), static_cast<std::uint32_t>(sections_.size()));
     sections_.push_back(Section{line, {}, {}});
@@ -157,21 +157,29 @@ void ProfileDocument::AddLine(const Line& line, std::u16string_view text) {
   section.body.push_back(line);
 }
 
+std::optional<std::uint32_t> ProfileDocument::FindSection(std::u16string_view folded) const {
+  return sections_by_name_.Find(folded, [&](std::uint32_t position) {
+    return text::FoldCase(SectionName(Visible(TextOf(sections_[position].header))).value_or(u""));
+  });
+}
+
+std::optional<std::uint32_t> ProfileDocument::FindKey(const Section& section,
+                                                      std::u16string_view folded,
+                                                      std::u16string* line) const {
+  return section.keys.Find(folded, [&](std::uint32_t position) {
+    *line = TextOf(section.body[position]);
+    return text::FoldCase(KeyName(Visible(*line)).value_or(u""));
+  });
+}
+
 std::optional<std::u16string> ProfileDocument::Find(std::u16string_view section,
                                                     std::u16string_view key) const {
-  const auto found_section =
-      sections_by_name_.Find(text::FoldCase(TrimView(section)), [&](std::uint32_t position) {
-        return text::FoldCase(
-            SectionName(Visible(TextOf(sections_[position].header))).value_or(u""));
-      });
+  const auto found_section = FindSection(text::FoldCase(TrimView(section)));
   if (!found_section) return std::nullopt;
-  const Section& s = sections_[*found_section];
   std::u16string line;
-  const auto found_key = s.keys.Find(text::FoldCase(TrimView(key)), [&](std::uint32_t position) {
-    line = TextOf(s.body[position]);
-    return text::FoldCase(KeyName(Visible(line)).value_or(u""));
-  });
-  if (!found_key) return std::nullopt;
+  if (!FindKey(sections_[*found_section], text::FoldCase(TrimView(key)), &line)) {
+    return std::nullopt;
+  }
   const std::u16string_view visible = Visible(line);
   std::u16string_view value = TrimView(visible.substr(visible.find(u'=') + 1));
   if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') {
@@ -194,10 +202,7 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
     if (line != nullptr && line->ending == Ending::kNone) line->ending = Ending::kCrLf;
   };
   const std::u16string folded_section = text::FoldCase(section_name);
-  auto section_at = [&](std::uint32_t position) {
-    return text::FoldCase(SectionName(Visible(TextOf(sections_[position].header))).value_or(u""));
-  };
-  auto found_section = sections_by_name_.Find(folded_section, section_at);
+  auto found_section = FindSection(folded_section);
   if (!found_section) {
     ends_a_line(sections_.empty()               ? (preamble_.empty() ? nullptr : &preamble_.back())
                 : sections_.back().body.empty() ? &sections_.back().header
@@ -209,10 +214,8 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
   Section& s = sections_[*found_section];
   const std::u16string folded_key = text::FoldCase(key_name);
   Line line = OwnLine(std::u16string(key_name) + u"=" + std::u16string(value));
-  const auto found_key = s.keys.Find(folded_key, [&](std::uint32_t position) {
-    return text::FoldCase(KeyName(Visible(TextOf(s.body[position]))).value_or(u""));
-  });
-  if (found_key) {
+  std::u16string kept_text;
+  if (const auto found_key = FindKey(s, folded_key, &kept_text)) {
     Line& kept = s.body[*found_key];
     if (kept.ending != Ending::kNone) line.ending = kept.ending;
     kept = line;

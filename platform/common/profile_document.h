@@ -100,6 +100,11 @@ class ProfileDocument final : public ProfileView {
   };
 
   void AddLine(const Line& line, std::u16string_view text);
+  // The first section or key of a folded name; a key's line text is left in line.
+  [[nodiscard]] std::optional<std::uint32_t> FindSection(std::u16string_view folded) const;
+  [[nodiscard]] std::optional<std::uint32_t> FindKey(const Section& section,
+                                                     std::u16string_view folded,
+                                                     std::u16string* line) const;
   [[nodiscard]] std::u16string TextOf(const Line& line) const;
   [[nodiscard]] Line OwnLine(std::u16string text);
   void AppendEncoded(const Line& line, std::string* bytes) const;
