@@ -25,9 +25,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The runtime's access check: the file or folder exists (and may be read).
+  // The runtime's access check: the file or folder exists. (Whether a file may be read is
+  // answered by reading it: the profile port's Snapshot says whether it opened.)
   [[nodiscard]] virtual bool Exists(std::u16string_view path) = 0;
-  [[nodiscard]] virtual bool IsReadable(std::u16string_view path) = 0;
   // kInvalidFileAttributes when there is nothing at the path.
   [[nodiscard]] virtual std::uint32_t GetAttributes(std::u16string_view path) = 0;
   // One folder; its parent must exist. error receives the system error number on failure.

@@ -31,6 +31,9 @@ class ProfileView {
   virtual ~ProfileView() = default;
   // False for a file not there yet (which has no sections); an empty file is there.
   [[nodiscard]] virtual bool exists() const = 0;
+  // Whether the file is there and its bytes could be read (the runtime's access check in
+  // read mode, answered by the read itself), even when they do not read as a profile.
+  [[nodiscard]] virtual bool opened() const { return exists(); }
   [[nodiscard]] virtual std::u16string Value(std::u16string_view section,
                                              std::u16string_view key) const = 0;
   [[nodiscard]] virtual std::vector<std::u16string> SectionNames() const = 0;
@@ -58,7 +61,8 @@ class ProfileFiles {
 
   // The file as it is now, read once, for the many values of one load: each value as
   // GetString gives it with an empty fallback. exists() is false when there is no readable
-  // file (and the view is then empty).
+  // file (and the view is then empty); opened() tells a file that could not be read from
+  // one that does not read as a profile.
   [[nodiscard]] virtual std::unique_ptr<ProfileView> Snapshot(std::u16string_view file,
                                                               std::size_t size) = 0;
 

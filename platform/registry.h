@@ -30,8 +30,14 @@ class Registry {
  public:
   virtual ~Registry() = default;
 
-  // path is relative to HKEY_LOCAL_MACHINE, for example SOFTWARE\Microsoft\SNAC.
+  // path is relative to HKEY_LOCAL_MACHINE, for example SOFTWARE\Microsoft\SNAC. Each such
+  // open sees the registry as it is now.
   [[nodiscard]] virtual std::uint32_t OpenKey(std::u16string_view path, RegistryKey* key) = 0;
+
+  // A key below an open one, path relative to it: the walk from HKEY_LOCAL_MACHINE is not
+  // made again, which matters when many keys below one parent are read in a row.
+  [[nodiscard]] virtual std::uint32_t OpenSubKey(RegistryKey parent, std::u16string_view path,
+                                                 RegistryKey* key) = 0;
 
   // Subkeys in the registry's own order (by name, without regard to case). The name and
   // its terminator must fit capacity code units, else kErrorMoreData; past the last

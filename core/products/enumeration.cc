@@ -18,15 +18,22 @@ constexpr std::size_t kProfileBuffer = 260;
 // An open registry key, closed when it goes out of scope.
 class OpenKey {
  public:
-  OpenKey(platform::Registry& registry, std::u16string_view path) : registry_(registry) {
-    opened_ = registry.OpenKey(path, &key_) == 0;
+  OpenKey(platform::Registry& registry, std::u16string_view path)
+      : registry_(registry), result_(registry.OpenKey(path, &key_)) {}
+  // A key below parent (nothing opens below a parent that is not open).
+  OpenKey(const OpenKey& parent, std::u16string_view path)
+      : registry_(parent.registry_),
+        result_(parent.opened() ? registry_.OpenSubKey(parent.key_, path, &key_) : parent.result_) {
   }
   OpenKey(const OpenKey&) = delete;
   OpenKey& operator=(const OpenKey&) = delete;
   ~OpenKey() {
-    if (opened_) registry_.CloseKey(key_);
+    if (opened()) registry_.CloseKey(key_);
   }
-  [[nodiscard]] bool opened() const { return opened_; }
+  [[nodiscard]] bool opened() const { return result_ == 0; }
+  // The system error number of the open.
+  [[nodiscard]] std::uint32_t result() const { return result_; }
+  [[nodiscard]] platform::RegistryKey key() const { return key_; }
   [[nodiscard]] std::optional<std::u16string> Text(std::u16string_view name) const {
     return common::ReadText(registry_, key_, name);
   }
@@ -42,7 +49,14 @@ class OpenKey {
  private:
   platform::Registry& registry_;
   platform::RegistryKey key_ = 0;
-  bool opened_ = false;
+  std::uint32_t result_;
+};
+
+// The keys every entry's keys lie below, opened once for the whole scan.
+struct ScanKeys {
+  const OpenKey& app_paths;
+  const OpenKey& uninstall;
+  const OpenKey& software;
 };
 
 // The no-version outcome: a product whose program file has no readable version.
@@ -55,11 +69,11 @@ void SetNoVersion(tagProductsEx& record) {
 }
 
 // Examines one App Paths entry; the reason when it is no product.
-std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16string& name,
-                                      tagProductsEx& record) {
+std::optional<std::u16string> Examine(platform::Ports& ports, const ScanKeys& keys,
+                                      const std::u16string& name, tagProductsEx& record) {
   std::u16string exe_path, path, install_dir, guid;
   {
-    const OpenKey entry(ports.registry, text::Format(u"%s\\%s", {kAppPaths, name}));
+    const OpenKey entry(keys.app_paths, name);
     if (!entry.opened()) return u"its App Paths key cannot be opened";
     exe_path = entry.Text(u"").value_or(u"");
     if (exe_path.empty()) {
@@ -86,11 +100,13 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
   (void)SetField(record.szProductGuid, std::u16string_view(guid).substr(1, 36));
 
   const std::u16string subkey_ini = text::Format(u"%s\\BIN\\SUBKEY.INI", {install_dir});
-  if (!ports.files.IsReadable(subkey_ini)) return u"no readable " + subkey_ini;
+  // One read of the file answers the access check and every value.
+  const auto subkey_file = ports.profiles.Snapshot(subkey_ini, kProfileBuffer);
+  if (!subkey_file->opened()) return u"no readable " + subkey_ini;
   std::u16string reg_values[3];
   const std::u16string_view reg_keys[3] = {u"SUBKEY", u"COMPANY", u"HEAD"};
   for (int i = 0; i < 3; ++i) {
-    reg_values[i] = ports.profiles.GetString(u"REG", reg_keys[i], u"", kProfileBuffer, subkey_ini);
+    reg_values[i] = subkey_file->Value(u"REG", reg_keys[i]);
     if (reg_values[i].empty()) return u"SUBKEY.INI [REG] has no " + std::u16string(reg_keys[i]);
   }
   if (!SetField(record.szSubKey, reg_values[0]) || !SetField(record.szCompany, reg_values[1]) ||
@@ -129,10 +145,8 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
 
   std::u16string display_name;
   {
-    const OpenKey uninstall(
-        ports.registry,
-        text::Format(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{%s}",
-                     {FieldText(record.szProductGuid)}));
+    const OpenKey uninstall(keys.uninstall,
+                            text::Format(u"{%s}", {FieldText(record.szProductGuid)}));
     if (!uninstall.opened()) return u"no uninstall entry for its PRODUCT_GUID";
     display_name = uninstall.Text(u"Displayname").value_or(u"");
     if (display_name.empty() && uninstall.IsTooLong(u"Displayname"))
@@ -145,9 +159,8 @@ std::optional<std::u16string> Examine(platform::Ports& ports, const std::u16stri
 
   std::u16string peer_to_peer;
   {
-    const OpenKey product_key(
-        ports.registry, text::Format(u"SOFTWARE\\%s\\%s",
-                                     {FieldText(record.szCompany), FieldText(record.szSubKey)}));
+    const OpenKey product_key(keys.software, text::Format(u"%s\\%s", {FieldText(record.szCompany),
+                                                                      FieldText(record.szSubKey)}));
     if (!product_key.opened()) return u"no product key SOFTWARE\\COMPANY\\SUBKEY";
     peer_to_peer = product_key.Text(u"PeerToPeer").value_or(u"");
   }
@@ -185,26 +198,26 @@ std::u16string VersionText(int major, int minor, int build) {
 int EnumerateProducts(platform::Ports& ports, std::vector<tagProductsEx>* list,
                       std::uint32_t* last_error, std::vector<DroppedEntry>* dropped) {
   if (list == nullptr) return 0;
-  std::vector<std::u16string> names;
-  {
-    platform::RegistryKey key = 0;
-    const std::uint32_t result = ports.registry.OpenKey(kAppPaths, &key);
-    if (result != 0) {
-      if (last_error != nullptr) *last_error = result;
-      return 0;
-    }
-    std::u16string name;
-    for (std::uint32_t i = 0; ports.registry.EnumKey(key, i, 260, &name) == 0; ++i) {
-      names.push_back(name);
-    }
-    ports.registry.CloseKey(key);
+  const OpenKey app_paths(ports.registry, kAppPaths);
+  if (!app_paths.opened()) {
+    if (last_error != nullptr) *last_error = app_paths.result();
+    return 0;
   }
+  std::vector<std::u16string> names;
+  std::u16string name;
+  for (std::uint32_t i = 0; ports.registry.EnumKey(app_paths.key(), i, 260, &name) == 0; ++i) {
+    names.push_back(name);
+  }
+  const OpenKey uninstall(ports.registry,
+                          u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+  const OpenKey software(ports.registry, u"SOFTWARE");
+  const ScanKeys keys{app_paths, uninstall, software};
   // At most one record per entry: the list is allocated once and no record is copied as it grows.
   list->reserve(list->size() + names.size());
-  for (const std::u16string& name : names) {
+  for (const std::u16string& entry : names) {
     tagProductsEx record{};
-    if (const auto reason = Examine(ports, name, record)) {
-      if (dropped != nullptr) dropped->push_back({name, *reason});
+    if (const auto reason = Examine(ports, keys, entry, record)) {
+      if (dropped != nullptr) dropped->push_back({entry, *reason});
       continue;
     }
     list->push_back(record);

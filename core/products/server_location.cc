@@ -48,20 +48,22 @@ bool LocateDatabaseServer(platform::Ports& ports, tagProductsEx& record,
   } else {
     msetup = text::Format(u"%s\\SETUP\\MSetup.reg", {install_dir});
   }
-  if (!ports.files.IsReadable(msetup)) {
+  // One read of each file answers its access check and its values.
+  const auto msetup_file = profiles.Snapshot(msetup, kProfileBuffer);
+  if (!msetup_file->opened()) {
     return Drop(drop_reason, u"no readable " + msetup);
   }
 
   const std::u16string section =
       text::Format(u"HKEY_CURRENT_USER\\Software\\%s\\%s",
                    {FieldText(record.szCompany), FieldText(record.szSubKey)});
-  const std::u16string long_path = UnescapeBackslashes(
-      profiles.GetString(section, u"\"ServerLongPath\"", u"", kProfileBuffer, msetup));
+  const std::u16string long_path =
+      UnescapeBackslashes(msetup_file->Value(section, u"\"ServerLongPath\""));
   std::u16string server;
   if (record.nForm == FORM_STANDALONE) {
     if (!ports.system.ComputerName(260, &server)) server.clear();
   } else {
-    server = profiles.GetString(section, u"\"ServerName\"", u"", kProfileBuffer, msetup);
+    server = msetup_file->Value(section, u"\"ServerName\"");
   }
   // The profile read is cut to 259 units and unescaping only shortens it: the field holds it.
   (void)SetField(record.szServerLongPath, long_path);
@@ -72,14 +74,13 @@ bool LocateDatabaseServer(platform::Ports& ports, tagProductsEx& record,
     const std::u16string setup_ini =
         long_path.starts_with(u"\\\\") ? text::Format(u"%s\\CLIENT\\DISK1\\Setup.ini", {long_path})
                                        : text::Format(u"%s\\SETUP\\Setup.ini", {long_path});
-    if (!ports.files.IsReadable(setup_ini)) {
+    const auto setup_file = profiles.Snapshot(setup_ini, kProfileBuffer);
+    if (!setup_file->opened()) {
       return Drop(drop_reason, u"no readable " + setup_ini);
     }
-    setup_server =
-        text::Trim(profiles.GetString(u"SQL", u"SERVER", u"", kProfileBuffer, setup_ini));
+    setup_server = text::Trim(setup_file->Value(u"SQL", u"SERVER"));
     if (setup_server.empty()) setup_server = u"(local)";
-    instance =
-        text::Trim(profiles.GetString(u"SQL", u"SqlInstanceName", u"", kProfileBuffer, setup_ini));
+    instance = text::Trim(setup_file->Value(u"SQL", u"SqlInstanceName"));
   }
   if (ServerAndInstance(setup_server, instance).size() > 100) {
     return Drop(drop_reason, u"the Setup.ini server and instance are longer than 100 characters");

@@ -20,7 +20,8 @@ class DocumentProfileFiles : public ProfileFiles {
   std::unique_ptr<ProfileView> Snapshot(std::u16string_view file, std::size_t size) override;
 
  protected:
-  // The file's current contents; nothing when there is no readable file.
+  // The file's current contents, also when they do not read as a profile (readable() is
+  // false); nothing when there is no file or it cannot be read.
   virtual std::shared_ptr<const ProfileDocument> Load(std::u16string_view file) = 0;
 };
 

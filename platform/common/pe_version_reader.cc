@@ -53,9 +53,8 @@ class Image {
       if (rva < s.virtual_address || rva - s.virtual_address >= extent) continue;
       const std::uint64_t within = rva - s.virtual_address;
       if (within + length > s.raw_size) return std::nullopt;
-      const std::uint64_t offset = static_cast<std::uint64_t>(s.raw_offset) + within;
-      if (offset + length > source_.size()) return std::nullopt;
-      return offset;
+      // Whether the file holds it is the read's to say.
+      return static_cast<std::uint64_t>(s.raw_offset) + within;
     }
     return std::nullopt;
   }
@@ -116,7 +115,7 @@ struct Located {
   std::vector<std::uint8_t> block;
 };
 
-Located LocateVersionBlock(ByteSource& source) {
+Located LocateVersionBlock(ByteSource& source, std::span<const std::uint16_t> preferred_languages) {
   Located result;
   const auto dos = ReadArray<64>(source, 0);
   if (!dos || (*dos)[0] != 'M' || (*dos)[1] != 'Z') return result;
@@ -157,9 +156,16 @@ Located LocateVersionBlock(ByteSource& source) {
   const auto languages =
       languages_at ? ReadDirectory(image, resource_rva, *languages_at) : std::nullopt;
   if (!languages) return result;
-  const auto data = std::find_if(languages->begin(), languages->end(), [](const DirectoryEntry& e) {
-    return (e.target & kSubdirectory) == 0;
-  });
+  // The first language the caller prefers that the file has, else the first of all, as the
+  // system's resource lookup chooses among languages.
+  const auto is_data = [](const DirectoryEntry& e) { return (e.target & kSubdirectory) == 0; };
+  auto data = languages->end();
+  for (std::size_t i = 0; i < preferred_languages.size() && data == languages->end(); ++i) {
+    data = std::find_if(languages->begin(), languages->end(), [&](const DirectoryEntry& e) {
+      return is_data(e) && e.name == preferred_languages[i];
+    });
+  }
+  if (data == languages->end()) data = std::find_if(languages->begin(), languages->end(), is_data);
   if (data == languages->end()) return result;
 
   result.status = kVersionUnreadable;
@@ -275,8 +281,9 @@ int ParseVersionBlock(std::span<const std::uint8_t> bytes, VersionResource* out)
   return 0;
 }
 
-int ReadPeVersionResource(ByteSource& source, VersionResource* out) {
-  const Located located = LocateVersionBlock(source);
+int ReadPeVersionResource(ByteSource& source, VersionResource* out,
+                          std::span<const std::uint16_t> preferred_languages) {
+  const Located located = LocateVersionBlock(source, preferred_languages);
   if (located.status != 0) return located.status;
   return ParseVersionBlock(located.block, out);
 }

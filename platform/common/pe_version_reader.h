@@ -14,7 +14,6 @@ namespace brevark::platform {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  [[nodiscard]] virtual std::uint64_t size() const = 0;
   // False when the range does not lie wholly in the source or cannot be read.
   [[nodiscard]] virtual bool Read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
 };
@@ -22,7 +21,6 @@ class ByteSource {
 class MemoryByteSource final : public ByteSource {
  public:
   explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  [[nodiscard]] std::uint64_t size() const override { return bytes_.size(); }
   [[nodiscard]] bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
  private:
@@ -30,8 +28,10 @@ class MemoryByteSource final : public ByteSource {
 };
 
 // 0, kVersionNoResource (not a PE file, or no version resource in it) or
-// kVersionUnreadable (a version resource that cannot be read).
-[[nodiscard]] int ReadPeVersionResource(ByteSource& source, VersionResource* out);
+// kVersionUnreadable (a version resource that cannot be read). Of a resource in several
+// languages, the first of preferred_languages that it has is read, else its first.
+[[nodiscard]] int ReadPeVersionResource(ByteSource& source, VersionResource* out,
+                                        std::span<const std::uint16_t> preferred_languages = {});
 
 // The version block (VS_VERSIONINFO) alone.
 [[nodiscard]] int ParseVersionBlock(std::span<const std::uint8_t> block, VersionResource* out);

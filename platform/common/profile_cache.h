@@ -29,7 +29,7 @@ class ProfileCache {
 
   // The document of the file at key whose signature is now (nothing: there is no file):
   // the one kept while the signature is the same, else the file read again. Nothing for a
-  // file that cannot be read or does not read as a profile.
+  // file that cannot be read; one that does not read as a profile is kept as it is.
   std::shared_ptr<const ProfileDocument> Get(const Key& key, const std::optional<Signature>& now,
                                              const std::function<std::optional<Contents>()>& read) {
     const auto found = std::find_if(entries_.begin(), entries_.end(),
@@ -46,7 +46,6 @@ class ProfileCache {
     if (!contents) return nullptr;
     auto document =
         std::make_shared<const ProfileDocument>(ProfileDocument::Parse(std::move(contents->bytes)));
-    if (!document->readable()) return nullptr;
     if (contents->signature) {
       if (entries_.size() == kKeptFiles) entries_.pop_back();
       entries_.insert(entries_.begin(), Entry{key, *contents->signature, document});

@@ -20,14 +20,15 @@ std::vector<std::u16string_view> SplitKeyPath(std::u16string_view path) {
 
 RegistryTree::RegistryTree() { nodes_.push_back(Node{u"HKEY_LOCAL_MACHINE", {}, {}, {}}); }
 
-std::optional<RegistryTree::NodeId> RegistryTree::Find(std::u16string_view path) const {
+std::optional<RegistryTree::NodeId> RegistryTree::Find(std::u16string_view path,
+                                                       NodeId from) const {
   const auto names = SplitKeyPath(path);
-  return FindNames(names, names.size());
+  return FindNames(names, names.size(), from);
 }
 
 std::optional<RegistryTree::NodeId> RegistryTree::FindNames(
-    const std::vector<std::u16string_view>& names, std::size_t count) const {
-  NodeId id = 0;
+    const std::vector<std::u16string_view>& names, std::size_t count, NodeId from) const {
+  NodeId id = from;
   for (std::size_t i = 0; i < count; ++i) {
     const auto& children = nodes_[id].children_by_folded_name;
     const auto found = children.find(text::FoldCase(names[i]));

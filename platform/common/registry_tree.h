@@ -28,7 +28,8 @@ class RegistryTree {
 
   RegistryTree();
 
-  [[nodiscard]] std::optional<NodeId> Find(std::u16string_view path) const;
+  // The key at path below from (the root when not given).
+  [[nodiscard]] std::optional<NodeId> Find(std::u16string_view path, NodeId from = 0) const;
   NodeId FindOrAdd(std::u16string_view path);
   void Remove(std::u16string_view path);
   // Sets (or, when value is nothing, deletes) a value of a key.
@@ -41,7 +42,7 @@ class RegistryTree {
 
  private:
   [[nodiscard]] std::optional<NodeId> FindNames(const std::vector<std::u16string_view>& names,
-                                                std::size_t count) const;
+                                                std::size_t count, NodeId from = 0) const;
 
   std::vector<Node> nodes_;
 };

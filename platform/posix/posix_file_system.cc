@@ -75,12 +75,6 @@ bool PosixFileSystem::Exists(std::u16string_view path) {
   });
 }
 
-bool PosixFileSystem::IsReadable(std::u16string_view path) {
-  return machine_.OnHostPath(path, [](const std::filesystem::path& host) {
-    return !host.empty() && ::faccessat(AT_FDCWD, host.c_str(), R_OK, AT_EACCESS) == 0;
-  });
-}
-
 std::uint32_t PosixFileSystem::GetAttributes(std::u16string_view path) {
   const auto host = machine_.HostPath(path);
   struct stat info {};

@@ -14,7 +14,6 @@ class PosixFileSystem final : public FileSystem {
       : machine_(machine), system_drive_(system_drive) {}
 
   bool Exists(std::u16string_view path) override;
-  bool IsReadable(std::u16string_view path) override;
   std::uint32_t GetAttributes(std::u16string_view path) override;
   bool CreateFolder(std::u16string_view path, std::uint32_t* error) override;
   VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) override;

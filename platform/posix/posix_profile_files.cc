@@ -1,8 +1,11 @@
 #include "platform/posix/posix_profile_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "platform/common/profile_update.h"
 #include "platform/last_error.h"
@@ -11,25 +14,37 @@
 
 namespace brevark::platform::posix {
 
+namespace {
+
+struct OpenedFile {
+  Descriptor fd;
+  std::string host_path;
+  struct stat info;
+};
+
+}  // namespace
+
 std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(std::u16string_view file) {
-  return machine_.OnHostPath(
-      file,
-      [this](const std::filesystem::path& host_path) -> std::shared_ptr<const ProfileDocument> {
-        if (host_path.empty()) return nullptr;
-        using Contents = ProfileCache<std::string, FileSignature>::Contents;
-        return cache_.Get(host_path.string(), SignatureOf(host_path),
-                          [&host_path]() -> std::optional<Contents> {
-                            struct stat opened {};
-                            const Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &opened);
-                            if (!fd.valid()) return std::nullopt;
-                            std::optional<std::string> bytes =
-                                ReadAll(fd.get(), opened.st_size, kMaxProfileBytes);
-                            if (!bytes) return std::nullopt;
-                            // Kept with the signature from before the read: a file changed while
-                            // it was read no longer has it, so the next call reads it again.
-                            return Contents{std::move(*bytes), SignatureOf(opened)};
-                          });
+  std::optional<OpenedFile> opened =
+      machine_.OnHostPath(file, [](const std::filesystem::path& host_path) {
+        std::optional<OpenedFile> result;
+        if (host_path.empty()) return result;
+        struct stat info {};
+        Descriptor fd = OpenGuarded(host_path, O_RDONLY, 0, &info);
+        if (fd.valid()) result = OpenedFile{std::move(fd), host_path.string(), info};
+        return result;
       });
+  if (!opened) return nullptr;
+  using Contents = ProfileCache<std::string, FileSignature>::Contents;
+  const FileSignature signature = SignatureOf(opened->info);
+  return cache_.Get(opened->host_path, signature, [&]() -> std::optional<Contents> {
+    std::optional<std::string> bytes =
+        ReadAll(opened->fd.get(), opened->info.st_size, kMaxProfileBytes);
+    if (!bytes) return std::nullopt;
+    // Kept with the signature from before the read: a file changed while it was read no
+    // longer has it, so the next call reads it again.
+    return Contents{std::move(*bytes), signature};
+  });
 }
 
 namespace {

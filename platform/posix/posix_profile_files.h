@@ -1,6 +1,6 @@
 // The profile-file port over the machine's files. A file is parsed once and kept with the
-// signature it had; every read checks the signature, so a write by another process is seen
-// by the next read.
+// signature it had; every read opens the file and checks the signature of what it opened,
+// so a write by another process is seen by the next read.
 #pragma once
 
 #include <filesystem>

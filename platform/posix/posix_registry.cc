@@ -49,14 +49,27 @@ const PosixRegistry::OpenedKey* PosixRegistry::Lookup(RegistryKey key) const {
   return found == open_keys_.end() ? nullptr : &found->second;
 }
 
-std::uint32_t PosixRegistry::OpenKey(std::u16string_view path, RegistryKey* key) {
+std::uint32_t PosixRegistry::Open(std::shared_ptr<const RegistryTree> tree,
+                                  RegistryTree::NodeId from, std::u16string_view path,
+                                  RegistryKey* key) {
   if (key == nullptr) return kErrorInvalidParameter;
-  Refresh();
-  const auto node = tree_->Find(path);
+  const auto node = tree->Find(path, from);
   if (!node) return kErrorFileNotFound;
   *key = next_key_++;
-  open_keys_.emplace(*key, OpenedKey{tree_, *node});
+  open_keys_.emplace(*key, OpenedKey{std::move(tree), *node});
   return kErrorSuccess;
+}
+
+std::uint32_t PosixRegistry::OpenKey(std::u16string_view path, RegistryKey* key) {
+  Refresh();
+  return Open(tree_, 0, path, key);
+}
+
+std::uint32_t PosixRegistry::OpenSubKey(RegistryKey parent, std::u16string_view path,
+                                        RegistryKey* key) {
+  const OpenedKey* opened = Lookup(parent);
+  if (opened == nullptr) return kErrorInvalidHandle;
+  return Open(opened->tree, opened->node, path, key);
 }
 
 std::uint32_t PosixRegistry::EnumKey(RegistryKey key, std::uint32_t index, std::uint32_t capacity,

@@ -1,5 +1,7 @@
 // The registry port over the machine's registry.reg: parsed once, kept, and parsed again
-// only when the file on disk has changed (as after the elevated registry command).
+// only when the file on disk has changed (as after the elevated registry command). The file
+// is looked at when a key is opened from HKEY_LOCAL_MACHINE; a key opened below an open one
+// is taken from the parent's view, as the keys a scan reads below one parent belong together.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +20,7 @@ class PosixRegistry final : public Registry {
   explicit PosixRegistry(std::filesystem::path registry_file);
 
   std::uint32_t OpenKey(std::u16string_view path, RegistryKey* key) override;
+  std::uint32_t OpenSubKey(RegistryKey parent, std::u16string_view path, RegistryKey* key) override;
   std::uint32_t EnumKey(RegistryKey key, std::uint32_t index, std::uint32_t capacity,
                         std::u16string* name) override;
   std::uint32_t QueryValue(RegistryKey key, std::u16string_view name, void* buffer,
@@ -32,6 +35,8 @@ class PosixRegistry final : public Registry {
   };
 
   void Refresh();
+  std::uint32_t Open(std::shared_ptr<const RegistryTree> tree, RegistryTree::NodeId from,
+                     std::u16string_view path, RegistryKey* key);
   [[nodiscard]] const OpenedKey* Lookup(RegistryKey key) const;
 
   std::filesystem::path file_;

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/block_byte_source.h"
 #include "platform/common/pe_version_reader.h"
 #include "platform/posix/machine.h"
 #include "platform/version_resources.h"
 
 namespace brevark::platform::posix {
 
-// Reads a file by ranges, counting what it read. A version resource is found with a few dozen
-// small reads close together, so each read from the file takes a block of 4 KiB (or what is
-// asked, if more) and the reads that fall inside it are answered from it.
-class FileByteSource final : public ByteSource {
+// A program file of the machine, read by ranges. Opening it is the only look at it: what is
+// not a regular file fails the first read.
+class FileByteSource final : public BlockByteSource {
  public:
   explicit FileByteSource(const std::filesystem::path& path);
   FileByteSource(const FileByteSource&) = delete;
@@ -24,21 +24,14 @@ class FileByteSource final : public ByteSource {
   ~FileByteSource() override;
 
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
-  // errno of a failed open; the file's identity once open.
+  // errno of a failed open.
   [[nodiscard]] int open_error() const { return open_error_; }
-  [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
-  [[nodiscard]] std::uint64_t size() const override { return size_; }
-  [[nodiscard]] bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
-  [[nodiscard]] std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:
+  [[nodiscard]] std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
   int fd_ = -1;
   int open_error_ = 0;
-  std::pair<std::uint64_t, std::uint64_t> identity_;  // device, inode
-  std::uint64_t size_ = 0;
-  std::uint64_t bytes_read_ = 0;
-  std::vector<std::uint8_t> block_;
-  std::uint64_t block_offset_ = 0;
 };
 
 struct ProgramVersion {
@@ -59,8 +52,8 @@ class PosixVersionResources final : public VersionResources {
 
  private:
   const Machine& machine_;
-  // The program's own file (device, inode); nothing when there is none to answer for.
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> program_;
+  // The program's own file where the machine has it; empty when there is none to answer for.
+  std::filesystem::path program_;
   VersionResource program_version_;
 };
 

@@ -38,16 +38,21 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition) {
+Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
+                     FILE_BASIC_INFO* opened) {
   Handle file(::CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return file;
-  BY_HANDLE_FILE_INFORMATION info{};
+  // The basic information is the handle's own (GetFileInformationByHandle also asks the
+  // volume for its serial number, a round trip to the mount manager under Wine).
+  FILE_BASIC_INFO info{};
   if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
-      ::GetFileInformationByHandle(file.get(), &info) == 0 ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      ::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info) == 0 ||
+      (info.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     file.Close();
     ::SetLastError(ERROR_ACCESS_DENIED);
+  } else if (opened != nullptr) {
+    *opened = info;
   }
   return file;
 }

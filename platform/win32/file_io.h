@@ -13,9 +13,10 @@
 namespace brevark::platform::win32 {
 
 // CreateFileW that refuses a reparse point and what is not a disk file (a pipe, a device)
-// with ERROR_ACCESS_DENIED; an invalid handle and the last error set on failure.
+// with ERROR_ACCESS_DENIED; an invalid handle and the last error set on failure. opened,
+// when given, gets the opened file's times and attributes.
 [[nodiscard]] Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share,
-                                   DWORD disposition);
+                                   DWORD disposition, FILE_BASIC_INFO* opened = nullptr);
 
 // Reads of files that others may have put there are bounded: one above limit bytes is not
 // read (ERROR_INVALID_DATA).

@@ -197,10 +197,6 @@ bool Win32FileSystem::Exists(std::u16string_view path) {
   return ::_waccess(Wide(path).c_str(), 0) == 0;
 }
 
-bool Win32FileSystem::IsReadable(std::u16string_view path) {
-  return ::_waccess(Wide(path).c_str(), 4) == 0;
-}
-
 std::uint32_t Win32FileSystem::GetAttributes(std::u16string_view path) {
   return ::GetFileAttributesW(Wide(path).c_str());
 }

@@ -9,7 +9,6 @@ namespace brevark::platform::win32 {
 class Win32FileSystem final : public FileSystem {
  public:
   bool Exists(std::u16string_view path) override;
-  bool IsReadable(std::u16string_view path) override;
   std::uint32_t GetAttributes(std::u16string_view path) override;
   bool CreateFolder(std::u16string_view path, std::uint32_t* error) override;
   VolumeAccessLists GetVolumeAccessLists(std::u16string_view root) override;

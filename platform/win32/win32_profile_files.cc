@@ -6,36 +6,26 @@
 #include "platform/last_error.h"
 #include "platform/win32/file_io.h"
 #include "platform/windows_errors.h"
-#include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
 
-using text::Wide;
-namespace {
-
-std::uint64_t Join(DWORD high, DWORD low) { return static_cast<std::uint64_t>(high) << 32 | low; }
-
-}  // namespace
-
-std::optional<Win32ProfileFiles::Signature> Win32ProfileFiles::SignatureOf(
-    std::u16string_view file) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (::GetFileAttributesExW(Wide(file).c_str(), GetFileExInfoStandard, &data) == 0) {
-    return std::nullopt;
-  }
-  return Signature{Join(data.nFileSizeHigh, data.nFileSizeLow),
-                   Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
-                   Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime)};
-}
-
 std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_view file) {
-  const std::optional<Signature> signature = SignatureOf(file);
+  FILE_BASIC_INFO info{};
+  const Handle opened =
+      OpenPlainFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, &info);
+  LARGE_INTEGER size{};
+  if (!opened.valid() || ::GetFileSizeEx(opened.get(), &size) == 0) return nullptr;
+  const Signature signature{static_cast<std::uint64_t>(size.QuadPart),
+                            static_cast<std::uint64_t>(info.LastWriteTime.QuadPart),
+                            static_cast<std::uint64_t>(info.ChangeTime.QuadPart),
+                            static_cast<std::uint64_t>(info.CreationTime.QuadPart)};
   using Contents = ProfileCache<std::u16string, Signature>::Contents;
   return cache_.Get(std::u16string(file), signature, [&]() -> std::optional<Contents> {
-    std::optional<std::string> bytes = ReadWholeFile(file, kMaxProfileBytes);
+    std::optional<std::string> bytes = ReadFromStart(opened.get(), kMaxProfileBytes);
     if (!bytes) return std::nullopt;
-    // Kept only when the file is as it was before the read.
-    return Contents{std::move(*bytes), SignatureOf(file) == signature ? signature : std::nullopt};
+    // Kept with the signature from before the read: a file changed while it was read no
+    // longer has it, so the next call reads it again.
+    return Contents{std::move(*bytes), signature};
   });
 }
 

@@ -20,14 +20,16 @@ class Win32ProfileFiles final : public DocumentProfileFiles {
   using ProfileFiles::WriteStrings;
 
  private:
+  // What the opened file's handle tells of it: a replacement (new creation and change
+  // times) or an in-place write (size, write and change times) changes it.
   struct Signature {
     std::uint64_t size = 0;
     std::uint64_t written = 0;
+    std::uint64_t changed = 0;
     std::uint64_t created = 0;
     bool operator==(const Signature&) const = default;
   };
 
-  [[nodiscard]] static std::optional<Signature> SignatureOf(std::u16string_view file);
   std::shared_ptr<const ProfileDocument> Load(std::u16string_view file) override;
 
   ProfileCache<std::u16string, Signature> cache_;  // by the file's path

@@ -21,9 +21,14 @@ HKEY Handle(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
 }  // namespace
 
 std::uint32_t Win32Registry::OpenKey(std::u16string_view path, RegistryKey* key) {
+  return OpenSubKey(reinterpret_cast<RegistryKey>(HKEY_LOCAL_MACHINE), path, key);
+}
+
+std::uint32_t Win32Registry::OpenSubKey(RegistryKey parent, std::u16string_view path,
+                                        RegistryKey* key) {
   HKEY opened = nullptr;
-  const LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
-                                         KEY_READ | KEY_WOW64_32KEY, &opened);
+  const LSTATUS status =
+      ::RegOpenKeyExW(Handle(parent), Wide(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened);
   if (status == ERROR_SUCCESS) *key = reinterpret_cast<RegistryKey>(opened);
   return static_cast<std::uint32_t>(status);
 }

@@ -9,6 +9,7 @@ namespace brevark::platform::win32 {
 class Win32Registry final : public Registry {
  public:
   std::uint32_t OpenKey(std::u16string_view path, RegistryKey* key) override;
+  std::uint32_t OpenSubKey(RegistryKey parent, std::u16string_view path, RegistryKey* key) override;
   std::uint32_t EnumKey(RegistryKey key, std::uint32_t index, std::uint32_t capacity,
                         std::u16string* name) override;
   std::uint32_t QueryValue(RegistryKey key, std::u16string_view name, void* buffer,

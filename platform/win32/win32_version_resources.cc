@@ -2,52 +2,60 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <algorithm>
+#include <limits>
 
+#include "platform/common/block_byte_source.h"
 #include "platform/common/pe_version_reader.h"
+#include "platform/win32/handle.h"
 #include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
+namespace {
 
-using text::Wide;
+// A program file read by ranges; others may go on reading, writing or renaming it.
+class FileByteSource final : public BlockByteSource {
+ public:
+  explicit FileByteSource(std::u16string_view path)
+      : file_(::CreateFileW(text::Wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  [[nodiscard]] bool is_open() const { return file_.valid(); }
+
+ private:
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::size_t done = 0;
+    while (done < out.size()) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      const DWORD chunk = static_cast<DWORD>(
+          std::min<std::size_t>(out.size() - done, std::numeric_limits<DWORD>::max()));
+      DWORD got = 0;
+      if (::ReadFile(file_.get(), out.data() + done, chunk, &got, &at) == 0 || got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  Handle file_;
+};
+
+}  // namespace
 
 int Win32VersionResources::Read(std::u16string_view path, VersionResource* out) {
-  const std::wstring file = Wide(path);
-  if (::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  FileByteSource source(path);
+  if (!source.is_open()) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kVersionFileMissing
                                                                           : kVersionNoResource;
   }
-  DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
-  if (size == 0) return kVersionNoResource;
-  std::vector<BYTE> block(size, 0);
-  if (::GetFileVersionInfoW(file.c_str(), 0, size, block.data()) == 0) return kVersionUnreadable;
-  // The string tables cannot be listed through VerQueryValueW: they are read from the block
-  // that GetFileVersionInfoW delivered, by the rules that read it from a PE file.
-  VersionResource resource;
-  if (ParseVersionBlock(block, &resource) != 0) return kVersionUnreadable;
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  resource.has_fixed_info =
-      ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) != 0 &&
-      fixed != nullptr && length >= sizeof(VS_FIXEDFILEINFO);
-  if (resource.has_fixed_info) {
-    resource.file_version_ms = fixed->dwFileVersionMS;
-    resource.file_version_ls = fixed->dwFileVersionLS;
-    resource.product_version_ms = fixed->dwProductVersionMS;
-    resource.product_version_ls = fixed->dwProductVersionLS;
-  }
-  WORD* translations = nullptr;
-  if (::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                       reinterpret_cast<void**>(&translations), &length) != 0) {
-    resource.translations.clear();
-    for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2) {
-      resource.translations.emplace_back(translations[i], translations[i + 1]);
-    }
-  }
-  *out = std::move(resource);
-  return 0;
+  // The order the system's own lookup of a neutral resource takes: the thread's and the
+  // user's interface language, neutral, then English.
+  const std::uint16_t preferred[] = {::GetThreadUILanguage(), ::GetUserDefaultUILanguage(),
+                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)};
+  return ReadPeVersionResource(source, out, preferred);
 }
 
 }  // namespace brevark::platform::win32

@@ -15,7 +15,6 @@ namespace brevark::testing {
 class FakeFileSystem final : public platform::FileSystem {
  public:
   bool Exists(std::u16string_view path) override { return Has(folders, path) || Has(files, path); }
-  bool IsReadable(std::u16string_view path) override { return Exists(path); }
   std::uint32_t GetAttributes(std::u16string_view path) override {
     if (Has(folders, path)) return platform::kFileAttributeDirectory;
     if (Has(files, path)) return platform::kFileAttributeNormal;

@@ -28,7 +28,6 @@ TEST_F(PosixFileSystemTest, ChecksFilesAndMakesFolders) {
   EXPECT_TRUE(files_.CreateFolder(u"C:\\ProgramData", &error));  // on an empty machine
   WriteFile(dir_.path() / "drives/c/ProgramData/TARNIK", "a file, not a folder");
   EXPECT_TRUE(files_.Exists(u"C:\\programdata\\tarnik"));
-  EXPECT_TRUE(files_.IsReadable(u"C:\\ProgramData\\TARNIK"));
   EXPECT_FALSE(files_.Exists(u"C:\\ProgramData\\Nothing"));
   EXPECT_EQ(files_.GetAttributes(u"C:\\ProgramData"), kFileAttributeDirectory);
   EXPECT_EQ(files_.GetAttributes(u"C:\\ProgramData\\TARNIK") & kFileAttributeDirectory, 0u);
