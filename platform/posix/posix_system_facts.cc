@@ -39,10 +39,13 @@ std::optional<std::u16string> PosixSystemFacts::Stated(std::u16string_view key) 
 
 bool PosixSystemFacts::ComputerName(std::size_t capacity, std::u16string* name) {
   if (auto stated = Stated(u"ComputerName")) return FitInto(std::move(*stated), capacity, name);
-  char host[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) return false;
-  const std::string_view full(host);
-  return FitInto(text::FromUtf8(full.substr(0, full.find('.'))), capacity, name);
+  if (host_name_.empty()) {
+    char host[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return false;
+    const std::string_view full(host);
+    host_name_ = text::FromUtf8(full.substr(0, full.find('.')));
+  }
+  return FitInto(host_name_, capacity, name);
 }
 
 bool PosixSystemFacts::UserName(std::size_t capacity, std::u16string* name) {

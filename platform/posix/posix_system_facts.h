@@ -32,6 +32,7 @@ class PosixSystemFacts final : public SystemFacts {
 
   const Machine& machine_;
   ProfileDocument machine_ini_;
+  std::u16string host_name_;  // asked of the system once, at the first need
 };
 
 }  // namespace brevark::platform::posix

@@ -35,7 +35,8 @@ TEST_F(PortContract, ProfileFilesReadWithTheWindowsRules) {
 }
 
 // A snapshot reads as GetString with an empty fallback, and stays the file as it was when
-// taken; a missing file or one the reader does not take is a view of nothing.
+// taken; a missing file or one the reader does not take is a view of nothing, and only the
+// latter was opened.
 TEST_F(PortContract, AProfileSnapshotIsTheFileAsItWasWhenTaken) {
   const std::u16string file = In(u"Setting.ini");
   fixture_->WriteFile(file, "[Settings]\r\nCount = 2\r\nLong=" + std::string(300, 'x') +
@@ -54,6 +55,7 @@ TEST_F(PortContract, AProfileSnapshotIsTheFileAsItWasWhenTaken) {
   for (const std::u16string& none : {In(u"missing.ini"), file}) {
     const std::unique_ptr<platform::ProfileView> empty = ports_.profiles.Snapshot(none, 260);
     EXPECT_FALSE(empty->exists()) << text::ToUtf8(none);
+    EXPECT_EQ(empty->opened(), none == file) << text::ToUtf8(none);
     EXPECT_EQ(empty->Value(u"Settings", u"Count"), u"") << text::ToUtf8(none);
     EXPECT_TRUE(empty->SectionNames().empty()) << text::ToUtf8(none);
   }
@@ -228,6 +230,25 @@ TEST_F(PortContract, TheRegistryReadsTextValuesAndSaysWhatDoesNotFit) {
   EXPECT_EQ(value.name, u"InstalledVersion");
   EXPECT_EQ(value.type, platform::kRegSz);
   EXPECT_EQ(ports_.registry.EnumValue(key, 1, &value), platform::kErrorNoMoreItems);
+  ports_.registry.CloseKey(key);
+}
+
+TEST_F(PortContract, TheRegistryOpensAKeyBelowAnOpenOne) {
+  fixture_->SetRegistryText(u"InstalledVersion", u"10.0.0.0");
+  const std::u16string path = fixture_->RegistryKey();
+  const std::size_t first = path.find(u'\\');
+  ASSERT_NE(first, std::u16string::npos);
+  platform::RegistryKey parent = 0;
+  ASSERT_EQ(ports_.registry.OpenKey(path.substr(0, first), &parent), platform::kErrorSuccess);
+  platform::RegistryKey key = 0;
+  EXPECT_EQ(ports_.registry.OpenSubKey(parent, path.substr(first + 1) + u"\\Missing", &key),
+            platform::kErrorFileNotFound);
+  ASSERT_EQ(ports_.registry.OpenSubKey(parent, path.substr(first + 1), &key),
+            platform::kErrorSuccess);
+  ports_.registry.CloseKey(parent);  // the key stays open without its parent
+  char16_t buffer[16] = {};
+  EXPECT_EQ(ports_.registry.QueryValue(key, u"InstalledVersion", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(std::u16string(buffer), u"10.0.0.0");
   ports_.registry.CloseKey(key);
 }
 

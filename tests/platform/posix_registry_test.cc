@@ -85,6 +85,23 @@ TEST_F(PosixRegistryTest, SeesTheFileChangeAtTheNextOpenWhileOpenKeysKeepTheirVi
   EXPECT_EQ(registry_.OpenKey(u"SOFTWARE\\Microsoft\\SNAC", &after), kErrorFileNotFound);
 }
 
+TEST_F(PosixRegistryTest, AKeyOpenedBelowAnOpenOneIsOfTheParentsViewAndTheFileIsNotLookedAt) {
+  Write(
+      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SNAC]\r\n\"InstalledVersion\"=\"10.0.0.0\"\r\n");
+  RegistryKey software = 0;
+  ASSERT_EQ(registry_.OpenKey(u"SOFTWARE", &software), kErrorSuccess);
+  std::filesystem::remove(file_);
+  RegistryKey snac = 0;
+  ASSERT_EQ(registry_.OpenSubKey(software, u"microsoft\\snac", &snac), kErrorSuccess);
+  char16_t value[16] = {};
+  EXPECT_EQ(registry_.QueryValue(snac, u"InstalledVersion", value, sizeof value), 0u);
+  EXPECT_EQ(std::u16string(value), u"10.0.0.0");
+  EXPECT_EQ(registry_.OpenSubKey(software, u"Microsoft\\Nothing", &snac), kErrorFileNotFound);
+  EXPECT_EQ(registry_.OpenSubKey(RegistryKey{999}, u"Microsoft", &snac), kErrorInvalidHandle);
+  // A key opened from HKEY_LOCAL_MACHINE sees the file as it is now.
+  EXPECT_EQ(registry_.OpenKey(u"SOFTWARE", &software), kErrorFileNotFound);
+}
+
 TEST_F(PosixRegistryTest, AnUnreadableFileIsReportedOnceAndReadAsEmpty) {
   WriteFile(file_, "this is no registry export");
   ::testing::internal::CaptureStderr();

@@ -1,13 +1,16 @@
 // The PE reader that the Windows back end reads version resources with gives what the
 // system's version API gives: the four numbers of the file version and the ProductName of
 // the first translation, for every program file made for the tests, the tools themselves
-// and the system's own program files.
+// and the system's own PE files. 16-bit programs (Wine's own, in the 32-bit system folder)
+// have no version for Brevark, as they had none when it read them through the version API:
+// the block that API gives of them is of the 16-bit kind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,11 +65,10 @@ Seen BySystem(const std::wstring& file) {
   return seen;
 }
 
-Seen ByReader(const std::wstring& file) {
+Seen ByPort(Win32VersionResources& port, const std::wstring& file) {
   Seen seen;
   VersionResource resource;
-  Win32VersionResources versions;
-  if (versions.Read(text::FromWide(file), &resource) != 0 || !resource.has_fixed_info) return seen;
+  if (port.Read(text::FromWide(file), &resource) != 0 || !resource.has_fixed_info) return seen;
   seen.read = true;
   seen.ms = resource.file_version_ms;
   seen.ls = resource.file_version_ls;
@@ -84,6 +86,21 @@ std::string Describe(const Seen& seen) {
                 seen.ls >> 16, seen.ls & 0xFFFF);
   return std::string(numbers) + " " +
          (seen.product_name ? text::ToUtf8(*seen.product_name) : "(no ProductName)");
+}
+
+// Whether the file starts as a PE image does: "MZ", and "PE\0\0" where its header says.
+bool IsPeFile(const std::wstring& file) {
+  std::FILE* opened = _wfopen(file.c_str(), L"rb");
+  if (opened == nullptr) return false;
+  unsigned char dos[64] = {};
+  unsigned char signature[4] = {};
+  bool pe = std::fread(dos, 1, sizeof dos, opened) == sizeof dos && dos[0] == 'M' && dos[1] == 'Z';
+  const long at = dos[0x3C] | dos[0x3D] << 8 | dos[0x3E] << 16 | dos[0x3F] << 24;
+  pe = pe && std::fseek(opened, at, SEEK_SET) == 0 &&
+       std::fread(signature, 1, sizeof signature, opened) == sizeof signature &&
+       std::memcmp(signature, "PE\0\0", 4) == 0;
+  std::fclose(opened);
+  return pe;
 }
 
 // The program files of a folder, at most limit of them, in name order.
@@ -111,14 +128,21 @@ TEST(Win32VersionResources, ThePeReaderGivesWhatTheVersionApiGives) {
   const std::vector<std::wstring> system_files = ProgramFiles(system, 400);
   ASSERT_GE(system_files.size(), 50u);
   files.insert(files.end(), system_files.begin(), system_files.end());
-  int with_version = 0;
+  Win32VersionResources port;
+  int compared = 0;
   for (const std::wstring& file : files) {
+    const std::string name = text::ToUtf8(text::FromWide(file));
+    const Seen by_port = ByPort(port, file);
+    if (!IsPeFile(file)) {
+      EXPECT_FALSE(by_port.read) << name;
+      continue;
+    }
     const Seen expected = BySystem(file);
-    EXPECT_EQ(Describe(ByReader(file)), Describe(expected)) << text::ToUtf8(text::FromWide(file));
-    with_version += expected.read ? 1 : 0;
+    EXPECT_EQ(Describe(by_port), Describe(expected)) << name;
+    compared += expected.read ? 1 : 0;
   }
   // The comparison is worth something only where the system found versions.
-  EXPECT_GE(with_version, 50);
+  EXPECT_GE(compared, 50);
 }
 
 }  // namespace
