@@ -40,10 +40,16 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   return 0;
 }
 
+// ASCII letters, most of what is compared, are mapped here; the rest by ICU's tables.
 std::u16string FoldCase(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    if (const char16_t c = text[i]; c < 0x80) {
+      out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c);
+      ++i;
+      continue;
+    }
     Append(out, u_foldCase(NextCodePoint(text, i), U_FOLD_CASE_DEFAULT));
   }
   return out;
@@ -52,7 +58,14 @@ std::u16string FoldCase(std::u16string_view text) {
 std::u16string ToUpper(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) Append(out, u_toupper(NextCodePoint(text, i)));
+  for (std::size_t i = 0; i < text.size();) {
+    if (const char16_t c = text[i]; c < 0x80) {
+      out.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
+      ++i;
+      continue;
+    }
+    Append(out, u_toupper(NextCodePoint(text, i)));
+  }
   return out;
 }
 
