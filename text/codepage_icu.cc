@@ -70,6 +70,7 @@ std::u16string FromCp932(std::string_view bytes) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out(text.size() * 3 + 1, '\0');
   int32_t written = 0;
   UErrorCode status = U_ZERO_ERROR;
@@ -81,6 +82,7 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
   std::u16string out(bytes.size() + 1, u'\0');
   int32_t written = 0;
   UErrorCode status = U_ZERO_ERROR;

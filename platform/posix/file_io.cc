@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/posix/open_without_links.h"
@@ -113,14 +115,23 @@ int Descriptor::Close() {
 
 Descriptor OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode,
                        struct stat* opened) {
-  const std::filesystem::path normal = path.lexically_normal();
-  if (!normal.is_absolute()) {
+  const std::string& full = path.native();
+  if (full.empty() || full.front() != '/') {
     errno = EINVAL;
     return Descriptor();
   }
+  // The names below the root, as lexically_normal leaves them: "." dropped, ".." taking away
+  // the name before it (at the root, nothing).
   std::vector<std::string> names;
-  for (const std::filesystem::path& name : normal.relative_path()) {
-    if (!name.empty()) names.push_back(name.string());
+  for (std::size_t at = 1; at <= full.size();) {
+    const std::size_t end = std::min(full.find('/', at), full.size());
+    const std::string_view name(full.data() + at, end - at);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.emplace_back(name);
+    }
+    at = end + 1;
   }
   if (names.empty()) return Descriptor(::open("/", flags | O_CLOEXEC));
   // folders[i] is the folder names[i] is looked up in.
