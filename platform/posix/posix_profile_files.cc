@@ -35,15 +35,8 @@ std::shared_ptr<const ProfileDocument> PosixProfileFiles::Load(std::u16string_vi
         return result;
       });
   if (!opened) return nullptr;
-  using Contents = ProfileCache<std::string, FileSignature>::Contents;
-  const FileSignature signature = SignatureOf(opened->info);
-  return cache_.Get(opened->host_path, signature, [&]() -> std::optional<Contents> {
-    std::optional<std::string> bytes =
-        ReadAll(opened->fd.get(), opened->info.st_size, kMaxProfileBytes);
-    if (!bytes) return std::nullopt;
-    // Kept with the signature from before the read: a file changed while it was read no
-    // longer has it, so the next call reads it again.
-    return Contents{std::move(*bytes), signature};
+  return cache_.Get(opened->host_path, SignatureOf(opened->info), [&opened] {
+    return ReadAll(opened->fd.get(), opened->info.st_size, kMaxProfileBytes);
   });
 }
 

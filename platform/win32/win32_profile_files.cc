@@ -10,23 +10,20 @@
 namespace brevark::platform::win32 {
 
 std::shared_ptr<const ProfileDocument> Win32ProfileFiles::Load(std::u16string_view file) {
+  // Every read opens the file, so others may go on writing, renaming and replacing it
+  // meanwhile: what was opened is read, and the next read opens what is there then.
   FILE_BASIC_INFO info{};
   const Handle opened =
-      OpenPlainFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, &info);
+      OpenPlainFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    OPEN_EXISTING, &info);
   LARGE_INTEGER size{};
   if (!opened.valid() || ::GetFileSizeEx(opened.get(), &size) == 0) return nullptr;
   const Signature signature{static_cast<std::uint64_t>(size.QuadPart),
                             static_cast<std::uint64_t>(info.LastWriteTime.QuadPart),
                             static_cast<std::uint64_t>(info.ChangeTime.QuadPart),
                             static_cast<std::uint64_t>(info.CreationTime.QuadPart)};
-  using Contents = ProfileCache<std::u16string, Signature>::Contents;
-  return cache_.Get(std::u16string(file), signature, [&]() -> std::optional<Contents> {
-    std::optional<std::string> bytes = ReadFromStart(opened.get(), kMaxProfileBytes);
-    if (!bytes) return std::nullopt;
-    // Kept with the signature from before the read: a file changed while it was read no
-    // longer has it, so the next call reads it again.
-    return Contents{std::move(*bytes), signature};
-  });
+  return cache_.Get(std::u16string(file), signature,
+                    [&opened] { return ReadFromStart(opened.get(), kMaxProfileBytes); });
 }
 
 namespace {

@@ -29,7 +29,6 @@ struct Seen {
   std::uint32_t ms = 0;
   std::uint32_t ls = 0;
   std::optional<std::u16string> product_name;
-  bool operator==(const Seen&) const = default;
 };
 
 std::u16string ProductNameBlock(std::uint16_t language, std::uint16_t code_page) {
