@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/run_id.h"
 #include "core/app/run_log.h"
 #include "core/products/product.h"
 #include "core/settings/connect_setting.h"
@@ -22,6 +23,8 @@ class CBrevarkApp {
 
   [[nodiscard]] platform::Ports& ports() { return ports_; }
   [[nodiscard]] settings::RunContext& run() { return run_; }
+  // When this start began and its id, taken once when the application object is made.
+  [[nodiscard]] const RunStart& start() const { return start_; }
   // What this process's run has done to the PC and kept of it.
   [[nodiscard]] const settings::RunRecord& record() const { return run_.record; }
 
@@ -32,6 +35,7 @@ class CBrevarkApp {
 
  private:
   platform::Ports& ports_;
+  RunStart start_;
 
  public:
   // Destroyed in the reverse order: the run, the log, the settings, the products.

@@ -12,9 +12,9 @@ namespace brevark::app {
 
 using S = settings::CSQLConnectSetting;
 
-ReportLines StartTimeSection(platform::SystemFacts& system) {
-  const platform::LocalTime t = system.Now();
-  return {std::u16string(128, u'-'), u"開始時刻：",
+ReportLines StartTimeSection(const RunStart& start) {
+  const platform::LocalTime& t = start.time;
+  return {std::u16string(128, u'-'), text::Format(u"実行ID[%s]", {start.id}), u"開始時刻：",
           text::Format(u"\t%d年%02d月%02d日 %02d:%02d", {t.year, t.month, t.day, t.hour, t.minute}),
           u""};
 }
@@ -80,12 +80,12 @@ ReportLines SnacVersionSection(platform::Registry& registry) {
           version && !version->empty() ? u"\t" + *version : u"\t(None)", u""};
 }
 
-ReportLines EnvironmentReport(settings::RunContext& run,
+ReportLines EnvironmentReport(const RunStart& start, settings::RunContext& run,
                               const std::vector<products::CProduct>& products) {
   platform::Ports& ports = run.ports;
   ReportLines lines;
   for (ReportLines section :
-       {StartTimeSection(ports.system), ProductSection(run, products), DriverSection(ports.odbc),
+       {StartTimeSection(start), ProductSection(run, products), DriverSection(ports.odbc),
         ConnectSettingsSection(ports), SnacVersionSection(ports.registry)}) {
     lines.insert(lines.end(), section.begin(), section.end());
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/run_id.h"
 #include "core/products/product.h"
 #include "core/settings/run_context.h"
 #include "platform/ports.h"
@@ -14,7 +15,8 @@ namespace brevark::app {
 
 using ReportLines = std::vector<std::u16string>;
 
-[[nodiscard]] ReportLines StartTimeSection(platform::SystemFacts& system);
+// The separator, the start's id, and its local time.
+[[nodiscard]] ReportLines StartTimeSection(const RunStart& start);
 [[nodiscard]] ReportLines ProductSection(settings::RunContext& run,
                                          const std::vector<products::CProduct>& products);
 [[nodiscard]] ReportLines DriverSection(platform::Odbc& odbc);
@@ -26,7 +28,7 @@ using ReportLines = std::vector<std::u16string>;
                                          const products::tagProductsEx& product);
 
 // The five sections in the order a start writes them.
-[[nodiscard]] ReportLines EnvironmentReport(settings::RunContext& run,
+[[nodiscard]] ReportLines EnvironmentReport(const RunStart& start, settings::RunContext& run,
                                             const std::vector<products::CProduct>& products);
 
 }  // namespace brevark::app

@@ -5,7 +5,7 @@
 
 namespace brevark::app {
 
-void CRunLog::WriteStartTime() const { WriteLines(StartTimeSection(app_.ports().system)); }
+void CRunLog::WriteStartTime() const { WriteLines(StartTimeSection(app_.start())); }
 void CRunLog::WriteProducts() const { WriteLines(ProductSection(app_.run(), app_.m_products)); }
 void CRunLog::WriteDrivers() const { WriteLines(DriverSection(app_.ports().odbc)); }
 void CRunLog::WriteConnectSettings() const { WriteLines(ConnectSettingsSection(app_.ports())); }

@@ -19,10 +19,22 @@ using S = settings::CSQLConnectSetting;
 TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
   testing::TestApp machine;
   EXPECT_EQ(
-      app::EnvironmentReport(machine.run(), machine.app().m_products),
-      (app::ReportLines{std::u16string(128, u'-'), u"開始時刻：", u"\t2022年12月05日 09:05", u"",
+      app::EnvironmentReport(machine.app().start(), machine.run(), machine.app().m_products),
+      (app::ReportLines{std::u16string(128, u'-'), u"実行ID[" + machine.app().start().id + u"]",
+                        u"開始時刻：", u"\t2022年12月05日 09:05", u"",
                         u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
                         u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
+}
+
+// The id a console's row, a report and the log share: the start's local time, then six hex
+// digits of the random part.
+TEST(EnvironmentReport, TheRunIdIsTheStartsTimeAndARandomPart) {
+  EXPECT_EQ(app::RunIdOf({2022, 12, 5, 9, 5, 7}, 0xABCDEF12u), u"20221205-090507-cdef12");
+  EXPECT_EQ(app::RunIdOf({2027, 1, 15, 23, 59, 0}, 0x7u), u"20270115-235900-000007");
+  testing::TestApp machine;
+  const std::u16string id = machine.app().start().id;
+  EXPECT_TRUE(id.starts_with(u"20221205-0905")) << text::ToUtf8(id);
+  EXPECT_EQ(id.size(), std::u16string_view(u"20221205-090500-000000").size());
 }
 
 TEST(EnvironmentReport, ProductLinesByLevelAndSetting) {
@@ -83,20 +95,21 @@ TEST(EnvironmentReport, IsWhatAStartWritesToTheLog) {
   app::BrevarkSteps steps;
   app::CBrevarkDlg dialog(machine.app(), window, steps);
   ASSERT_TRUE(dialog.OnInitDialog());
-  const app::ReportLines lines = app::EnvironmentReport(machine.run(), machine.app().m_products);
+  const app::ReportLines lines =
+      app::EnvironmentReport(machine.app().start(), machine.run(), machine.app().m_products);
   std::string expected;
   for (const std::u16string& line : lines) expected += text::ToCp932(line) + "\r\n";
   EXPECT_EQ(testing::ReadFile(machine.Host(u"C:\\ProgramData\\TARNIK\\Brevark\\Log.txt")),
             expected);
-  EXPECT_EQ(lines[5], u"\t会計XJ 〜 😀(Ver.5.01.03)\tWindows認証\tlocalhost\tSQL Server");
+  EXPECT_EQ(lines[6], u"\t会計XJ 〜 😀(Ver.5.01.03)\tWindows認証\tlocalhost\tSQL Server");
   // Wine's table gives two question marks for the emoji's two UTF-16 units.
   const std::string emoji = testing::CurrentSystem() == testing::System::kWine ? "??" : "?";
   EXPECT_NE(expected.find("\t\x89\xEF\x8C\x76XJ ? " + emoji + "(Ver.5.01.03)"), std::string::npos);
-  EXPECT_EQ(lines[8], u"\tSQL Server");
-  EXPECT_EQ(lines[9], u"\tドライバー");
-  EXPECT_EQ(lines[12], u"\tlocalhost\t\tSQL Server\t");
-  EXPECT_EQ(lines[13], u"\tSRV\"\\\t\tTab\there\t");
-  EXPECT_EQ(lines[16], u"\t9.00.5000.00");
+  EXPECT_EQ(lines[9], u"\tSQL Server");
+  EXPECT_EQ(lines[10], u"\tドライバー");
+  EXPECT_EQ(lines[13], u"\tlocalhost\t\tSQL Server\t");
+  EXPECT_EQ(lines[14], u"\tSRV\"\\\t\tTab\there\t");
+  EXPECT_EQ(lines[17], u"\t9.00.5000.00");
   testing::RegisterOdbcDrivers({});
 }
 

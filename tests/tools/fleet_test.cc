@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/support/hang_guard.h"
@@ -22,7 +24,9 @@ std::string ReportOf(std::u16string computer, std::string time,
   std::ostringstream out;
   tools::WriteRunJson(
       products, true, true, exit_code,
-      {"1.0.1.0", std::move(computer), u"taro", u"10.0.19045", true, std::move(time)}, out);
+      {"1.0.1.0", std::move(computer), u"taro", u"10.0.19045", true, std::move(time),
+       u"20261217-161200-4f9c2a", {}},
+      out);
   return out.str();
 }
 
@@ -128,7 +132,8 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
   }
   std::ostringstream could_not_start;
   tools::WriteCouldNotStartJson("ログを準備できませんでした。",
-                                {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z"},
+                                {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z",
+                                 u"", {}},
                                 could_not_start);
   fleet.reports.push_back({*tools::ParseRunReport(could_not_start.str(), &why), ""});
 
@@ -148,11 +153,35 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
             std::string::npos)
       << text.str();
   EXPECT_NE(
-      text.str().find("  PC02\tneeds-sign-in\n    給与XJ\tneeds-sign-in\tサインインが必要です。"),
-      std::string::npos);
+      text.str().find("  PC02\tneeds-sign-in\trun 20261217-161200-4f9c2a\n"
+                      "    給与XJ\tneeds-sign-in\tサインインが必要です。"),
+      std::string::npos)
+      << text.str();
   EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: ログを準備できませんでした。"),
             std::string::npos);
   EXPECT_EQ(text.str().find("  PC01\t"), std::string::npos) << "a treated PC needs no one";
+
+  // The same for other tools, in ASCII: the counts, the outcomes grouped, the PCs to visit.
+  std::ostringstream json;
+  WriteFleetJson(fleet, summary, json);
+  EXPECT_TRUE(std::all_of(json.str().begin(), json.str().end(),
+                          [](char c) { return (c & 0x80) == 0; }));
+  const nlohmann::json document = nlohmann::json::parse(json.str());
+  EXPECT_EQ(document["pcs_reported"], 5);
+  EXPECT_EQ(document["pcs_by_state"]["failed"], 2);
+  EXPECT_EQ(document["products_by_state"]["treated"], 2);
+  EXPECT_EQ(document["stale"], nlohmann::json::array({"PC03"}));
+  std::vector<std::string> needing;
+  for (const auto& pc : document["pcs_needing_someone"]) needing.push_back(pc["computer_name"]);
+  EXPECT_EQ(needing, (std::vector<std::string>{"PC02", "PC03", "PC05"}));
+  EXPECT_EQ(document["pcs_needing_someone"][0]["run_id"], "20261217-161200-4f9c2a");
+  EXPECT_EQ(document["pcs_needing_someone"][2]["reason"], "ログを準備できませんでした。");
+  bool sign_in_grouped = false;
+  for (const auto& group : document["outcomes"]) {
+    sign_in_grouped = sign_in_grouped || (group["product"] == "給与XJ" &&
+                                          group["state"] == "needs-sign-in" && group["pcs"] == 1);
+  }
+  EXPECT_TRUE(sign_in_grouped) << document["outcomes"].dump();
 }
 
 // What a PC reports is text to show, never markup or a formula.

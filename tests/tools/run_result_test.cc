@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <sstream>
 
 #include "text/codepage.h"
@@ -11,6 +12,13 @@
 
 namespace brevark::tools {
 namespace {
+
+ReportOrigin OriginOf(std::u16string computer, std::u16string run_id = u"") {
+  ReportOrigin origin;
+  origin.computer_name = std::move(computer);
+  origin.run_id = std::move(run_id);
+  return origin;
+}
 
 TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   const std::pair<std::u16string, std::string> cases[] = {
@@ -25,7 +33,7 @@ TEST(OneLine, ShowsControlCharactersSoNoNameBreaksALineOrItsFields) {
   std::ostringstream out;
   WriteRunText({{u"名前\n2行目", u"SQL Server", u"SQL Server", u"対策が必要です。",
                  kRunStillAffected, 2, true, true}},
-               true, true, kRunStillAffected, u"PC\n01", out);
+               true, true, kRunStillAffected, OriginOf(u"PC\n01"), out);
   EXPECT_EQ(out.str(),
             "treated:\n  名前\\n2行目\tSQL Server -> SQL Server\t対策が必要です。\t[1]\n"
             "brevark-run: PC\\n01: still affected; not-affected 0, treated 0, failed 1, "
@@ -86,21 +94,33 @@ TEST(WriteRun, EndsWithOneShortSummaryLine) {
   };
   for (const Case& c : cases) {
     std::ostringstream out;
-    WriteRunText(c.products, c.yes, true, ExitCodeOf(c.products), c.computer, out);
+    WriteRunText(c.products, c.yes, true, ExitCodeOf(c.products), OriginOf(c.computer), out);
     EXPECT_EQ(out.str(), c.listed + c.summary + "\n");
   }
-  const std::string line = SummaryLine({treated}, true, kRunDone, long_name);
+  // The run's id closes the line, after what consoles' scripts have always read.
+  const std::string line =
+      SummaryLine({treated}, true, kRunDone, OriginOf(long_name, u"20261217-161200-4f9c2a"));
   EXPECT_LT(line.size(), 2048u);
-  EXPECT_TRUE(line.ends_with(
-      "...: compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0"))
+  EXPECT_TRUE(line.ends_with("...: compliant; not-affected 0, treated 1, failed 0, "
+                             "still-affected 0, needs-sign-in 0; run 20261217-161200-4f9c2a"))
       << line;
   const std::string start =
-      CouldNotStartLine(long_name, u"another Brevark run is working on this PC\nline 2");
+      CouldNotStartLine(OriginOf(long_name, u"20261217-161200-4f9c2a"),
+                        u"another Brevark run is working on this PC\nline 2");
   EXPECT_LT(start.size(), 2048u);
   EXPECT_EQ(start.find('\n'), std::string::npos);
-  EXPECT_TRUE(
-      start.ends_with("...: could not start; another Brevark run is working on this PC\\nline 2"))
+  EXPECT_TRUE(start.ends_with("...: could not start; another Brevark run is working on this "
+                              "PC\\nline 2; run 20261217-161200-4f9c2a"))
       << start;
+  // A credentials section for a product this PC lacks is a warning before the summary.
+  ReportOrigin fleet_wide = OriginOf(u"PC01");
+  fleet_wide.credentials_unused = {u"給与XJ"};
+  std::ostringstream warned;
+  WriteRunText({compliant}, true, true, kRunDone, fleet_wide, warned);
+  EXPECT_NE(warned.str().find("warning: 資格情報ファイルの [給与XJ] はこの PC の製品ではないため"),
+            std::string::npos)
+      << warned.str();
+  EXPECT_TRUE(warned.str().ends_with(SummaryLine({compliant}, true, kRunDone, fleet_wide) + "\n"));
 }
 
 // A run whose copy or record could not be kept says that undo cannot put it back.
@@ -109,7 +129,7 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
       {u"会計XJ", u"SQL Server", u"SQL Server Native Client 10.0", u"対策済みです。", kRunDone}};
   for (const bool undoable : {true, false}) {
     std::ostringstream text, json;
-    WriteRunText(products, true, undoable, kRunDone, u"PC01", text);
+    WriteRunText(products, true, undoable, kRunDone, OriginOf(u"PC01"), text);
     WriteRunJson(products, true, undoable, kRunDone, ReportOrigin{}, json);
     EXPECT_EQ(text.str().find("warning: ") != std::string::npos, !undoable) << text.str();
     EXPECT_NE(json.str().find(undoable ? "\"undoable\": true" : "\"undoable\": false"),
@@ -121,8 +141,9 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
 // The report names its schema, program, PC and time, and each product's state, and the
 // fleet's reader takes it back as it was written.
 TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
-  const ReportOrigin origin{"1.0.1.0",     u"PC-経理01", u"taro",
-                            u"10.0.19045", true,         "2026-12-17T07:12:00Z"};
+  ReportOrigin origin{"1.0.1.0",     u"PC-経理01", u"taro",
+                      u"10.0.19045", true,         "2026-12-17T07:12:00Z",
+                      u"20261217-161200-4f9c2a", {}};
   const struct {
     ProductOutcome product;
     std::string state;
@@ -166,6 +187,18 @@ TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
   EXPECT_EQ(read->windows_version, "10.0.19045");
   ASSERT_EQ(read->products.size(), std::size(cases));
   EXPECT_EQ(read->products[5].outcome, "接続できませんでした。[SQL Native Client]");
+  EXPECT_EQ(read->run_id, "20261217-161200-4f9c2a");
+  EXPECT_TRUE(read->credentials_unused.empty());
+  // For standard output, the same report in ASCII alone.
+  std::ostringstream ascii;
+  origin.credentials_unused = {u"給与XJ"};
+  WriteRunJson(products, true, true, kRunStillAffected, origin, ascii, JsonText::kAscii);
+  EXPECT_TRUE(std::all_of(ascii.str().begin(), ascii.str().end(),
+                          [](char c) { return (c & 0x80) == 0; }));
+  const auto escaped = ParseRunReport(ascii.str(), &why);
+  ASSERT_TRUE(escaped) << why;
+  EXPECT_EQ(escaped->computer_name, "PC-経理01");
+  EXPECT_EQ(escaped->credentials_unused, std::vector<std::string>{"給与XJ"});
   EXPECT_EQ(fleet::PcState({*read, ""}), "failed");
 
   std::ostringstream could_not_start;

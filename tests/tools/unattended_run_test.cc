@@ -32,11 +32,11 @@ class UnattendedRunTest : public ::testing::Test {
   }
   void TearDown() override { testing::RegisterOdbcDrivers({}); }
 
-  std::optional<std::vector<ProductOutcome>> Run(bool yes, const SignIns& sign_ins = {}) {
-    ConsoleWindow window(yes, sign_ins, progress_);
+  std::optional<std::vector<ProductOutcome>> Run(bool yes, const CredentialsFile& credentials = {}) {
+    ConsoleWindow window(yes, credentials.sign_ins, progress_);
     app::CBrevarkDlg dialog(machine_.app(), window, steps_);
     EXPECT_TRUE(dialog.OnInitDialog());
-    return RunUnattended(dialog, window, sign_ins, yes, progress_);
+    return RunUnattended(dialog, window, credentials, yes, progress_);
   }
   std::vector<std::u16string> StoredDrivers() {
     std::vector<settings::CSQLConnectSetting> list;
@@ -90,13 +90,26 @@ TEST_F(UnattendedRunTest, WithYesTheOthersAreTreatedAndTheOneLeftOutIsUntouched)
 }
 
 TEST_F(UnattendedRunTest, ARefusedSignInIsLeftOutAndTheRunGoesOn) {
-  const auto outcomes = Run(true, {{u"給与XJ", {u"kx_user", u"wrong"}}});
+  const auto outcomes = Run(true, {{u"給与XJ"}, {{u"給与XJ", {u"kx_user", u"wrong"}}}, {}});
   ASSERT_TRUE(outcomes);
   EXPECT_EQ(
       SeenOf(*outcomes),
       (Seen{{u"会計XJ", "treated", kRunDone, u"SQL Server Native Client 10.0", u"対策済みです。"},
             {u"給与XJ", "needs-sign-in", kRunSignInRefused, u"SQL Server",
              std::u16string(kSignInRefusedOutcome)}}));
+  EXPECT_EQ(StoredDrivers(),
+            (std::vector<std::u16string>{u"SQL Server Native Client 10.0", u"SQL Server"}));
+}
+
+// A section that gives no sign-in (no User=) leaves its product out with that reason alone.
+TEST_F(UnattendedRunTest, ASectionWithoutAUserLeavesItsProductOutWithWhy) {
+  const std::u16string why = u"資格情報ファイルの [給与XJ] に User= がありません。";
+  const auto outcomes = Run(true, {{u"給与XJ"}, {}, {{u"給与XJ", why}}});
+  ASSERT_TRUE(outcomes);
+  EXPECT_EQ(
+      SeenOf(*outcomes),
+      (Seen{{u"会計XJ", "treated", kRunDone, u"SQL Server Native Client 10.0", u"対策済みです。"},
+            {u"給与XJ", "needs-sign-in", kRunSignInSkipped, u"SQL Server", why}}));
   EXPECT_EQ(StoredDrivers(),
             (std::vector<std::u16string>{u"SQL Server Native Client 10.0", u"SQL Server"}));
 }

@@ -73,9 +73,10 @@ constexpr std::size_t kDeepestReport = 8;
 
 }  // namespace
 
-std::string RunReportJson(const RunReport& report) {
+std::string RunReportJson(const RunReport& report, JsonText form) {
   Json document = {{"schema_version", kReportSchemaVersion},
                    {"program", {{"name", "brevark-run"}, {"version", report.program_version}}},
+                   {"run_id", report.run_id},
                    {"pc",
                     {{"computer_name", report.computer_name},
                      {"user_name", report.user_name},
@@ -96,7 +97,9 @@ std::string RunReportJson(const RunReport& report) {
                                     {"code", p.code}});
   }
   if (!report.reason.empty()) document["reason"] = report.reason;
-  return document.dump(2) + '\n';
+  if (!report.credentials_unused.empty())
+    document["credentials_unused"] = report.credentials_unused;
+  return document.dump(2, ' ', form == JsonText::kAscii) + '\n';
 }
 
 std::optional<RunReport> ParseRunReport(std::string_view bytes, std::string* why) {
@@ -126,6 +129,7 @@ std::optional<RunReport> ParseRunReport(std::string_view bytes, std::string* why
       program != document.end() && program->is_object()) {
     if (program->contains("version")) report.program_version = Text(*program, "version", &missing);
   }
+  if (document.contains("run_id")) report.run_id = Text(document, "run_id", &missing);
   if (const Json* machine = Member(document, "pc", Json::value_t::object, &missing)) {
     report.computer_name = Text(*machine, "computer_name", &missing);
     report.user_name = Text(*machine, "user_name", &missing);
@@ -137,6 +141,16 @@ std::optional<RunReport> ParseRunReport(std::string_view bytes, std::string* why
   report.exit = Number(document, "exit", &missing);
   if (document.contains("undoable")) report.undoable = Flag(document, "undoable", &missing);
   if (document.contains("reason")) report.reason = Text(document, "reason", &missing);
+  if (const auto unused = document.find("credentials_unused"); unused != document.end()) {
+    if (!unused->is_array()) missing = "credentials_unused";
+    for (const Json& name : unused->is_array() ? *unused : Json::array()) {
+      if (!name.is_string()) {
+        if (missing.empty()) missing = "credentials_unused";
+        break;
+      }
+      report.credentials_unused.push_back(name.get<std::string>());
+    }
+  }
   if (const Json* products = Member(document, "products", Json::value_t::array, &missing)) {
     for (const Json& entry : *products) {
       if (!entry.is_object()) {

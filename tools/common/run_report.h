@@ -39,6 +39,7 @@ struct ProductReport {
 // Texts in UTF-8.
 struct RunReport {
   std::string program_version;  // "1.0.1.0"
+  std::string run_id;           // the start's id, as its log section has it; empty in older reports
   std::string computer_name;
   std::string user_name;
   std::string windows_version;  // "10.0.19045"; empty when unknown
@@ -48,12 +49,19 @@ struct RunReport {
   int exit = 0;
   bool undoable = true;
   std::string reason;  // why the run could not start (exit 3), else empty
+  // Sections of the credentials file that name no product of this PC.
+  std::vector<std::string> credentials_unused;
   std::vector<ProductReport> products;
   bool operator==(const RunReport&) const = default;
 };
 
+// How a JSON text holds what is not ASCII: as UTF-8 (a file), or escaped as \uXXXX, so that
+// a reader decodes it alike whatever code page it takes standard output in.
+enum class JsonText { kUtf8, kAscii };
+
 // The report as brevark-run writes it: indented JSON and a line end.
-[[nodiscard]] std::string RunReportJson(const RunReport& report);
+[[nodiscard]] std::string RunReportJson(const RunReport& report,
+                                        JsonText form = JsonText::kUtf8);
 
 // The report in bytes, or nothing with why: not JSON, cut short, another schema, nested
 // deeper than a report, or a field missing or of the wrong kind.

@@ -6,4 +6,9 @@ namespace brevark::tools {
 StandardOutput::StandardOutput() = default;
 StandardOutput::~StandardOutput() = default;
 
+void WriteText(std::FILE* out, std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), out);
+  std::fflush(out);
+}
+
 }  // namespace brevark::tools

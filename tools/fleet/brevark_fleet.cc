@@ -22,7 +22,8 @@ using namespace brevark;
 
 constexpr std::string_view kUsage =
     "usage: brevark-fleet FOLDER [--since YYYY-MM-DD] [--csv FILE] [--html FILE] [--lang ja|en]\n"
-    "       brevark-fleet --help | --version\n"
+    "                     [--json]\n"
+    "       brevark-fleet --help | -h | --version\n"
     "  reads every <computer name>.json that brevark-run --report-to wrote into FOLDER and\n"
     "  prints the PCs by state, the products and drivers seen, the PCs that need someone and\n"
     "  the files that are not reports (those are not counted)\n"
@@ -32,8 +33,9 @@ constexpr std::string_view kUsage =
     "           products by state, the drivers after the run and every PC, sortable and\n"
     "           filterable (page.html#state=failed opens it filtered)\n"
     "  --lang   the page's language: ja (the default) or en\n"
-    "Exit codes: 0 no PC needs someone, 1 some PC does, 2 the folder or a file could not be\n"
-    "read or written, or the command line is wrong.\n";
+    "  --json   the summary as one JSON document on stdout instead of the text\n"
+    "Exit codes: 0 no PC needs someone, 1 some PC does, 2 the folder holds no report, the\n"
+    "folder or a file could not be read or written, or the command line is wrong.\n";
 
 struct Options {
   std::optional<std::string> folder;
@@ -41,27 +43,44 @@ struct Options {
   std::optional<std::string> csv;
   std::optional<std::string> html;
   std::optional<std::string> lang;
+  bool json = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+// The options, or what is wrong with them in one line.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* wrong) {
+  Options options;
+  for (int i = 1; i < argc && wrong->empty(); ++i) {
+    const std::string argument = argv[i];
     std::optional<std::string>* value = argument == "--since"  ? &options.since
                                         : argument == "--csv"  ? &options.csv
                                         : argument == "--html" ? &options.html
                                         : argument == "--lang" ? &options.lang
                                                                : nullptr;
     if (value != nullptr) {
-      if (i + 1 >= argc || *value) return false;
-      *value = argv[++i];
-    } else if (!argument.starts_with("--") && !options.folder) {
-      options.folder = std::string(argument);
+      if (*value) {
+        *wrong = argument + " given twice";
+      } else if (i + 1 >= argc) {
+        *wrong = argument + " needs a value";
+      } else {
+        *value = argv[++i];
+      }
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument.starts_with("-")) {
+      *wrong = "unknown option " + argument;
+    } else if (options.folder) {
+      *wrong = "one folder only: " + argument;
     } else {
-      return false;
+      options.folder = argument;
     }
   }
-  return options.folder && (!options.since || fleet::IsDay(*options.since)) &&
-         (!options.lang || *options.lang == "ja" || *options.lang == "en");
+  if (wrong->empty() && !options.folder) *wrong = "no folder given";
+  if (wrong->empty() && options.since && !fleet::IsDay(*options.since))
+    *wrong = "--since takes a day, YYYY-MM-DD: " + *options.since;
+  if (wrong->empty() && options.lang && *options.lang != "ja" && *options.lang != "en")
+    *wrong = "--lang takes ja or en: " + *options.lang;
+  if (!wrong->empty()) return std::nullopt;
+  return options;
 }
 
 // Written as a run's report is: a new temporary file beside it, renamed over the name, so a
@@ -89,11 +108,10 @@ int main(int argc, char** argv) {
                                                        "brevark-fleet", kUsage)) {
     return *answered;
   }
-  Options options;
-  if (!ParseOptions(arguments.count(), arguments.values(), options)) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  std::string wrong;
+  const std::optional<Options> parsed = ParseOptions(arguments.count(), arguments.values(), &wrong);
+  if (!parsed) return tools::UsageError("brevark-fleet", wrong, 2);
+  const Options& options = *parsed;
   fleet::Fleet reports;
   std::string why;
   if (!fleet::ReadFleet(tools::PathFromUtf8(*options.folder), &reports, &why)) {
@@ -101,7 +119,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fleet::FleetSummary summary = fleet::Summarize(reports, options.since);
-  fleet::WriteFleetText(reports, summary, std::cout);
+  if (options.json) {
+    fleet::WriteFleetJson(reports, summary, std::cout);
+  } else {
+    fleet::WriteFleetText(reports, summary, std::cout);
+  }
+  // An empty or mistaken folder is no fleet of compliant PCs.
+  if (reports.reports.empty()) {
+    std::cerr << "brevark-fleet: " << *options.folder << " holds no report of brevark-run\n";
+    return 2;
+  }
   bool written = true;
   if (options.csv) {
     written = WriteFile(*options.csv,

@@ -26,7 +26,7 @@ void WriteFleetCsv(const Fleet& fleet, const FleetSummary& summary, std::ostream
   out << "\xEF\xBB\xBF";
   row({"computer_name", "user_name", "windows_version", "windows_bits", "time", "stale", "exit",
        "changed", "pc_state", "product", "level", "before", "after", "state", "code", "outcome",
-       "reason"});
+       "reason", "run_id"});
   for (const PcReport& pc : fleet.reports) {
     const std::vector<std::string> head = {pc.computer_name,
                                            pc.user_name,
@@ -39,14 +39,15 @@ void WriteFleetCsv(const Fleet& fleet, const FleetSummary& summary, std::ostream
                                            std::string(PcState(pc))};
     if (pc.products.empty()) {
       std::vector<std::string> cells = head;
-      cells.insert(cells.end(), {"", "", "", "", "", "", "", pc.reason});
+      cells.insert(cells.end(), {"", "", "", "", "", "", "", pc.reason, pc.run_id});
       row(cells);
     }
     for (const ProductReport& product : pc.products) {
       std::vector<std::string> cells = head;
       cells.insert(cells.end(),
                    {product.name, std::to_string(product.level), product.before, product.after,
-                    product.state, std::to_string(product.code), product.outcome, pc.reason});
+                    product.state, std::to_string(product.code), product.outcome, pc.reason,
+                    pc.run_id});
       row(cells);
     }
   }

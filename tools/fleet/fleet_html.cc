@@ -206,7 +206,8 @@ std::string PcRowsData(const Fleet& fleet, const FleetSummary& summary, const Pa
   for (const PcReport& pc : fleet.reports) {
     const nlohmann::json head = {
         pc.computer_name, std::string(PcState(pc)),
-        pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : ""),
+        pc.time + (summary.stale.contains(pc.computer_name) ? " (stale)" : "") +
+            (pc.run_id.empty() ? "" : " " + pc.run_id),
         pc.windows_version + " (" + std::to_string(pc.windows_bits) + "-bit)"};
     if (pc.products.empty()) {
       nlohmann::json row = head;

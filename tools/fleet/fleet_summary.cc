@@ -1,6 +1,8 @@
 #include "tools/fleet/fleet_summary.h"
 
 #include <iomanip>
+#include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "text/codepage.h"
 #include "tools/common/run_report.h"
@@ -64,7 +66,9 @@ void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostrea
   for (const PcReport& pc : fleet.reports) {
     const std::string_view state = PcState(pc);
     if (!NeedsSomeone(state)) continue;
-    out << "  " << Shown(pc.computer_name) << "\t" << state << "\n";
+    out << "  " << Shown(pc.computer_name) << "\t" << state;
+    if (!pc.run_id.empty()) out << "\trun " << Shown(pc.run_id);
+    out << "\n";
     if (!pc.reason.empty()) out << "    could not start: " << Shown(pc.reason) << "\n";
     for (const ProductReport& product : pc.products) {
       if (NeedsSomeone(product.state)) {
@@ -83,6 +87,50 @@ void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostrea
   out << "bad reports (not counted): " << fleet.bad.size() << "\n";
   for (const BadReport& bad : fleet.bad)
     out << "  " << Shown(bad.file) << "\t" << Shown(bad.why) << "\n";
+}
+
+void WriteFleetJson(const Fleet& fleet, const FleetSummary& summary, std::ostream& out) {
+  using Json = nlohmann::json;
+  Json needing = Json::array();
+  std::map<std::tuple<std::string, std::string, std::string>, int> outcomes;
+  for (const PcReport& pc : fleet.reports) {
+    const std::string_view state = PcState(pc);
+    if (!NeedsSomeone(state)) continue;
+    Json products = Json::array();
+    for (const ProductReport& product : pc.products) {
+      if (!NeedsSomeone(product.state)) continue;
+      products.push_back(
+          {{"name", product.name}, {"state", product.state}, {"outcome", product.outcome}});
+      ++outcomes[{product.state, product.name, product.outcome}];
+    }
+    Json entry = {{"computer_name", pc.computer_name},
+                  {"state", state},
+                  {"time", pc.time},
+                  {"run_id", pc.run_id},
+                  {"products", std::move(products)}};
+    if (!pc.reason.empty()) entry["reason"] = pc.reason;
+    needing.push_back(std::move(entry));
+  }
+  Json grouped = Json::array();
+  for (const auto& [key, count] : outcomes) {
+    grouped.push_back({{"state", std::get<0>(key)},
+                       {"product", std::get<1>(key)},
+                       {"outcome", std::get<2>(key)},
+                       {"pcs", count}});
+  }
+  Json bad = Json::array();
+  for (const BadReport& report : fleet.bad) bad.push_back({{"file", report.file}, {"why", report.why}});
+  Json document = {{"pcs_reported", fleet.reports.size()},
+                   {"pcs_by_state", summary.pcs_by_state},
+                   {"products_by_state", summary.products_by_state},
+                   {"outcomes", std::move(grouped)},
+                   {"pcs_needing_someone", std::move(needing)},
+                   {"bad_reports", std::move(bad)}};
+  if (summary.since) {
+    document["since"] = *summary.since;
+    document["stale"] = summary.stale;
+  }
+  out << document.dump(2, ' ', true, Json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace brevark::fleet

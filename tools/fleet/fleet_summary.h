@@ -32,6 +32,11 @@ struct FleetSummary {
 // shown on one line, its control characters escaped.
 void WriteFleetText(const Fleet& fleet, const FleetSummary& summary, std::ostream& out);
 
+// The same as one JSON document for other tools, escaped to ASCII: the PCs reported, PCs and
+// products by state, the outcomes of the products that need someone with their PCs'
+// count, those PCs with their run's id, the stale PCs and the bad reports.
+void WriteFleetJson(const Fleet& fleet, const FleetSummary& summary, std::ostream& out);
+
 // Whether text is a day of the form YYYY-MM-DD.
 [[nodiscard]] bool IsDay(std::string_view text);
 

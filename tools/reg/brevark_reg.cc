@@ -18,16 +18,15 @@ int main(int argc, char** argv) {
   using namespace brevark;
   constexpr std::string_view kUsage =
       "usage: brevark-reg '/c reg add HKLM\\KEY /v NAME /t REG_SZ /d \"TEXT\" /f [& reg add ...]'\n"
-      "       brevark-reg --help | --version\n"
+      "       brevark-reg --help | -h | --version\n"
       "  the registry command Brevark runs elevated, carried out on the registry file of the\n"
       "  machine BREVARK_MACHINE names; only reg add of text values below HKLM. Exit codes:\n"
       "  0 written, 2 usage, 3 refused, 5 the registry file cannot be written.\n";
   if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-reg", kUsage))
     return *answered;
-  if (argc < 2 || std::string_view(argv[1]).starts_with("--")) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (argc < 2) return tools::UsageError("brevark-reg", "no command given", 2);
+  if (std::string_view(argv[1]).starts_with("--"))
+    return tools::UsageError("brevark-reg", std::string("unknown option ") + argv[1], 2);
   std::string joined = argv[1];
   for (int i = 2; i < argc; ++i) joined += std::string(" ") + argv[i];
   auto parsed = tools::ParseRegAddCommands(text::FromUtf8(joined));

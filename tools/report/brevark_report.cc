@@ -37,7 +37,7 @@ constexpr std::string_view kUsage =
     "candidate\n"
     "       brevark-report --file-version FILE  a program file's version numbers and ProductName\n"
     "       brevark-report --registry KEY     a registry key's values and subkeys (below HKLM)\n"
-    "       brevark-report --help | --version\n"
+    "       brevark-report --help | -h | --version\n"
     "FILE is a Windows path (C:\\..., \\\\SRV\\share\\...). On Linux BREVARK_MACHINE names the\n"
     "machine directory, and FILE may also be a path on this host.\n";
 
@@ -61,8 +61,12 @@ int main(int argc, char** argv) {
                      command == "--json" || argc == 1;
   const bool test = command == "--test" && (argc == 3 || argc == 4);
   if ((with_argument && argc != 3) || (alone && argc > 2) || (!with_argument && !alone && !test)) {
-    std::cerr << kUsage;
-    return 2;
+    const std::string wrong =
+        with_argument || alone || command == "--test"
+            ? std::string(command) + " takes other arguments"
+            : (command.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                  std::string(command);
+    return tools::UsageError("brevark-report", wrong, 2);
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});

@@ -66,7 +66,7 @@ bool Discover(app::CBrevarkApp& app, std::ostream& out) {
 int ReportEnvironment(app::CBrevarkApp& app, std::ostream& out) {
   if (!Discover(app, out)) return 1;
   const auto& products = app.m_products;
-  for (const std::u16string& line : app::EnvironmentReport(app.run(), products)) {
+  for (const std::u16string& line : app::EnvironmentReport(app.start(), app.run(), products)) {
     out << Utf8(line) << "\n";
   }
   out << "Assessment:\n";
@@ -137,7 +137,8 @@ int ReportEnvironmentJson(app::CBrevarkApp& app, std::ostream& out) {
   document["settings"] = stored;
   const std::optional<std::u16string> snac = odbcenv::ReadSnacVersion(ports.registry);
   document["snac_installed_version"] = snac && !snac->empty() ? json(Utf8(*snac)) : json(nullptr);
-  out << document.dump(2) << "\n";
+  // Escaped to ASCII: a reader decodes it alike whatever code page it reads stdout in.
+  out << document.dump(2, ' ', true) << "\n";
   return 0;
 }
 

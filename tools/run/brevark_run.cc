@@ -32,13 +32,14 @@ using namespace brevark;
 
 constexpr std::string_view kUsage =
     "usage: brevark-run [--yes] [--json] [--progress] [--credentials FILE] [--report-to FOLDER]\n"
-    "       brevark-run --help | --version\n"
+    "       brevark-run --help | -h | --version\n"
     "  without --yes  says which products it would treat and changes nothing\n"
-    "  --yes          treats the affected products as the window's run does\n"
+    "  --yes, -y      treats the affected products as the window's run does\n"
     "  --json         the result as JSON: the run's report (README: \"The report of a run\")\n"
     "  --progress     progress on stderr also when stderr is not a terminal\n"
     "  --credentials  an INI file only its owner may read: [product name] User= Password=,\n"
-    "                 for the products that sign in with their own accounts\n"
+    "                 for the products that sign in with their own accounts; sections for\n"
+    "                 products this PC lacks are passed over (one file serves a fleet)\n"
     "  --report-to    also writes the report as FOLDER/<computer name>.json, replacing this\n"
     "                 PC's earlier one (brevark-fleet FOLDER sums the reports up)\n"
     "The result goes to stdout, its last line a summary (the JSON alone with --json); stderr\n"
@@ -54,41 +55,56 @@ struct Options {
   std::optional<std::string> report_to;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+// The options, or what is wrong with them in one line.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* wrong) {
+  Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--yes") {
+    const auto value = [&](std::optional<std::string>& into) {
+      if (into) {
+        *wrong = std::string(argument) + " given twice";
+      } else if (i + 1 >= argc) {
+        *wrong = std::string(argument) + " needs a value";
+      } else {
+        into = argv[++i];
+      }
+    };
+    if (argument == "--yes" || argument == "-y") {
       options.yes = true;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--progress") {
       options.progress = true;
-    } else if (argument == "--credentials" && i + 1 < argc && !options.credentials) {
-      options.credentials = argv[++i];
-    } else if (argument == "--report-to" && i + 1 < argc && !options.report_to) {
-      options.report_to = argv[++i];
+    } else if (argument == "--credentials") {
+      value(options.credentials);
+    } else if (argument == "--report-to") {
+      value(options.report_to);
     } else {
-      return false;
+      *wrong = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+               std::string(argument);
     }
+    if (!wrong->empty()) return std::nullopt;
   }
-  return true;
+  return options;
 }
 
-// A product the credentials file names and the PC does not have.
-std::optional<std::u16string> UnknownProduct(const tools::SignIns& sign_ins,
-                                             const std::vector<products::CProduct>& products) {
-  for (const auto& [name, values] : sign_ins) {
+// The credentials file's sections that name no product of this PC.
+std::vector<std::u16string> UnusedSections(const tools::CredentialsFile& credentials,
+                                           const std::vector<products::CProduct>& products) {
+  std::vector<std::u16string> unused;
+  for (const std::u16string& name : credentials.sections) {
     if (std::none_of(products.begin(), products.end(), [&](const products::CProduct& product) {
           return products::FieldText(product.szDisplayName) == name;
         })) {
-      return name;
+      unused.push_back(name);
     }
   }
-  return std::nullopt;
+  return unused;
 }
 
-tools::ReportOrigin OriginOf(platform::SystemFacts& system) {
+tools::ReportOrigin OriginOf(platform::SystemFacts& system, const app::RunStart& start) {
   tools::ReportOrigin origin;
+  origin.run_id = start.id;
   origin.program_version = tools::ProgramVersion();
   if (!system.ComputerName(256, &origin.computer_name)) origin.computer_name.clear();
   if (!system.UserName(260, &origin.user_name)) origin.user_name.clear();
@@ -126,35 +142,44 @@ int main(int argc, char** argv) {
   argv = arguments.values();
   if (const auto answered = tools::AnswerHelpOrVersion(argc, argv, "brevark-run", kUsage))
     return *answered;
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::cerr << kUsage;
-    return tools::kRunCouldNotStart;
-  }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
   platform::Ports ports = host->ports();
-  const tools::ReportOrigin origin = OriginOf(ports.system);
+  app::CBrevarkApp brevark(ports);
+  tools::ReportOrigin origin = OriginOf(ports.system, brevark.start());
+  std::string wrong;
+  const std::optional<Options> parsed = ParseOptions(argc, argv, &wrong);
+  if (!parsed) {
+    // What a console shows is stdout's last line; stderr names the mistake.
+    (void)tools::UsageError("brevark-run", wrong, tools::kRunCouldNotStart);
+    tools::WriteResult(stdout, tools::CouldNotStartLine(origin, text::FromUtf8(wrong)) + "\n");
+    return tools::kRunCouldNotStart;
+  }
+  const Options& options = *parsed;
   log::CLogFile* open_log = nullptr;  // once the log is open
   std::FILE* result_output = stdout;
   const auto could_not_start = [&](const std::string& reason) {
     std::cerr << "brevark-run: could not start, nothing changed: " << reason << "\n";
-    std::ostringstream json;
-    tools::WriteCouldNotStartJson(reason, origin, json);
-    if (options.report_to) PublishReport(*options.report_to, origin, json.str(), open_log);
-    tools::WriteResult(
-        result_output,
-        options.json
-            ? json.str()
-            : tools::CouldNotStartLine(origin.computer_name, text::FromUtf8(reason)) + "\n");
+    if (options.report_to) {
+      std::ostringstream json;
+      tools::WriteCouldNotStartJson(reason, origin, json);
+      PublishReport(*options.report_to, origin, json.str(), open_log);
+    }
+    std::ostringstream result;
+    if (options.json) {
+      tools::WriteCouldNotStartJson(reason, origin, result, tools::JsonText::kAscii);
+    } else {
+      result << tools::CouldNotStartLine(origin, text::FromUtf8(reason)) << "\n";
+    }
+    tools::WriteResult(result_output, result.str());
     return tools::kRunCouldNotStart;
   };
-  tools::SignIns sign_ins;
+  tools::CredentialsFile credentials;
   if (options.credentials) {
     std::string error;
     auto read = tools::ReadCredentialsFile(tools::PathFromUtf8(*options.credentials), &error);
     if (!read) return could_not_start(error);
-    sign_ins = std::move(*read);
+    credentials = std::move(*read);
   }
 
   const bool with_progress = options.progress || tools::StderrIsTerminal();
@@ -165,33 +190,36 @@ int main(int argc, char** argv) {
     result_output = stdout;
     return could_not_start(tools::Reason(tools::kStdoutNotKept));
   }
-  app::CBrevarkApp brevark(ports);
   app::BrevarkSteps steps;
-  tools::ConsoleWindow window(options.yes, sign_ins, progress);
+  tools::ConsoleWindow window(options.yes, credentials.sign_ins, progress);
   app::CBrevarkDlg dialog(brevark, window, steps);
   if (!dialog.OnInitDialog()) {
     return could_not_start(tools::Reason(brevark.m_log.path().empty() ? tools::kLogNotPrepared
                                                                       : tools::kProductsNotListed));
   }
   open_log = &brevark.m_log;
-  if (const auto unknown = UnknownProduct(sign_ins, brevark.m_products)) {
-    return could_not_start(tools::Reason(tools::kCredentialsUnknownProduct, {*unknown}));
-  }
+  // A file for the whole fleet names products this PC lacks: a warning, not an error.
+  origin.credentials_unused = UnusedSections(credentials, brevark.m_products);
+  for (const std::u16string& section : origin.credentials_unused)
+    brevark.m_log.WriteLine(text::Format(tools::kCredentialsUnused, {section}));
 
   const std::optional<std::vector<tools::ProductOutcome>> results =
-      tools::RunUnattended(dialog, window, sign_ins, options.yes, progress);
+      tools::RunUnattended(dialog, window, credentials, options.yes, progress);
   if (!results) return could_not_start(tools::Reason(tools::kAnotherRunWorking));
   const int exit_code = tools::ExitCodeOf(*results);
-  std::ostringstream report;
-  tools::WriteRunJson(*results, brevark.record().pc_changed, !brevark.record().undo_record_lost,
-                      exit_code, origin, report);
-  if (options.report_to) PublishReport(*options.report_to, origin, report.str(), open_log);
+  const auto report = [&](tools::JsonText form) {
+    std::ostringstream json;
+    tools::WriteRunJson(*results, brevark.record().pc_changed, !brevark.record().undo_record_lost,
+                        exit_code, origin, json, form);
+    return json.str();
+  };
+  if (options.report_to) PublishReport(*options.report_to, origin, report(tools::JsonText::kUtf8), open_log);
   if (options.json) {
-    tools::WriteResult(result_output, report.str());
+    tools::WriteResult(result_output, report(tools::JsonText::kAscii));
   } else {
     std::ostringstream text;
     tools::WriteRunText(*results, options.yes, !brevark.record().undo_record_lost, exit_code,
-                        origin.computer_name, text);
+                        origin, text);
     tools::WriteResult(result_output, text.str());
   }
   std::fclose(result_output);

@@ -1,6 +1,8 @@
 #include "tools/run/run_result.h"
 
 #include "text/codepage.h"
+#include "text/format.h"
+#include "tools/run/run_texts.h"
 
 namespace brevark::tools {
 
@@ -29,10 +31,15 @@ std::string Shortened(std::u16string_view text) {
   return shown.substr(0, cut) + "...";
 }
 
+// The run's id closes the line, after what the consoles' scripts have always read.
+std::string RunIdPart(const ReportOrigin& origin) {
+  return origin.run_id.empty() ? "" : "; run " + OneLine(origin.run_id);
+}
+
 }  // namespace
 
 void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable,
-                  int exit_code, std::u16string_view computer_name, std::ostream& out) {
+                  int exit_code, const ReportOrigin& origin, std::ostream& out) {
   std::vector<const ProductOutcome*> shown;
   for (const ProductOutcome& p : products) {
     if (yes || StateOf(p) != kStateNotAffected) shown.push_back(&p);
@@ -48,11 +55,14 @@ void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool un
            "Backup folder"
            " (see the log): brevark-undo cannot put this run's changes back\n";
   }
-  out << SummaryLine(products, yes, exit_code, computer_name) << '\n';
+  for (const std::u16string& section : origin.credentials_unused) {
+    out << "warning: " << OneLine(text::Format(kCredentialsUnused, {section})) << '\n';
+  }
+  out << SummaryLine(products, yes, exit_code, origin) << '\n';
 }
 
 std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes, int exit_code,
-                        std::u16string_view computer_name) {
+                        const ReportOrigin& origin) {
   // The order the line has always had, which the consoles' scripts may read.
   static constexpr std::string_view kOrder[] = {kStateNotAffected, kStateTreated, kStateFailed,
                                                 kStateStillAffected, kStateNeedsSignIn};
@@ -65,15 +75,16 @@ std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes, i
                         : exit_code != kRunStillAffected ? "compliant"
                         : yes                            ? "still affected"
                                                          : "to treat (run with --yes)";
-  std::string line = "brevark-run: " + Shortened(computer_name) + ": " + verdict + ";";
+  std::string line = "brevark-run: " + Shortened(origin.computer_name) + ": " + verdict + ";";
   for (std::size_t i = 0; i < std::size(kOrder); ++i) {
     line += (i == 0 ? " " : ", ") + std::string(kOrder[i]) + " " + std::to_string(counts[i]);
   }
-  return line;
+  return line + RunIdPart(origin);
 }
 
-std::string CouldNotStartLine(std::u16string_view computer_name, std::u16string_view reason) {
-  return "brevark-run: " + Shortened(computer_name) + ": could not start; " + Shortened(reason);
+std::string CouldNotStartLine(const ReportOrigin& origin, std::u16string_view reason) {
+  return "brevark-run: " + Shortened(origin.computer_name) + ": could not start; " +
+         Shortened(reason) + RunIdPart(origin);
 }
 
 std::string_view StateOf(const ProductOutcome& product) {
@@ -93,6 +104,9 @@ RunReport ReportOf(const ReportOrigin& origin, bool changed, int exit_code, bool
   report.windows_version = text::ToUtf8(origin.windows_version);
   report.windows_bits = origin.windows_64bit ? 64 : 32;
   report.time = origin.time;
+  report.run_id = text::ToUtf8(origin.run_id);
+  for (const std::u16string& section : origin.credentials_unused)
+    report.credentials_unused.push_back(text::ToUtf8(section));
   report.changed = changed;
   report.exit = exit_code;
   report.undoable = undoable;
@@ -102,21 +116,22 @@ RunReport ReportOf(const ReportOrigin& origin, bool changed, int exit_code, bool
 }  // namespace
 
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable,
-                  int exit_code, const ReportOrigin& origin, std::ostream& out) {
+                  int exit_code, const ReportOrigin& origin, std::ostream& out,
+                  JsonText form) {
   RunReport report = ReportOf(origin, changed, exit_code, undoable);
   for (const ProductOutcome& p : products) {
     report.products.push_back({text::ToUtf8(p.name), p.level, text::ToUtf8(p.before),
                                text::ToUtf8(p.after), std::string(StateOf(p)),
                                text::ToUtf8(p.outcome), p.code});
   }
-  out << RunReportJson(report);
+  out << RunReportJson(report, form);
 }
 
 void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin,
-                            std::ostream& out) {
+                            std::ostream& out, JsonText form) {
   RunReport report = ReportOf(origin, false, kRunCouldNotStart, true);
   report.reason = reason;
-  out << RunReportJson(report);
+  out << RunReportJson(report, form);
 }
 
 }  // namespace brevark::tools

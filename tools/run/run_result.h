@@ -43,28 +43,33 @@ struct ReportOrigin {
   std::u16string windows_version;  // "10.0.19045"; empty when unknown
   bool windows_64bit = false;
   std::string time;  // UTC, ISO 8601: "2026-12-17T07:12:00Z"
+  std::u16string run_id;  // the start's id, as the log's section has it
+  // The credentials file's sections that name no product of this PC, passed over.
+  std::vector<std::u16string> credentials_unused;
 };
 [[nodiscard]] int ExitCodeOf(const std::vector<ProductOutcome>& products);
 
 // What the run did, for a person or a management console: with --yes every product, else
 // only those it would treat; then the summary line, always the last.
 void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool undoable,
-                  int exit_code, std::u16string_view computer_name, std::ostream& out);
-// One line of the verdict, the products by state and the PC's name, under 2,048 characters:
-// "brevark-run: PC01: compliant; not-affected 3, treated 1, failed 0, still-affected 0,
-// needs-sign-in 0". Management consoles show only a script's last line.
+                  int exit_code, const ReportOrigin& origin, std::ostream& out);
+// One line of the verdict, the products by state, the PC's name and the run's id, under
+// 2,048 characters: "brevark-run: PC01: compliant; not-affected 3, treated 1, failed 0,
+// still-affected 0, needs-sign-in 0; run 20261217-161200-4f9c2a". Management consoles
+// show only a script's last line.
 [[nodiscard]] std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes,
-                                      int exit_code, std::u16string_view computer_name);
-[[nodiscard]] std::string CouldNotStartLine(std::u16string_view computer_name,
+                                      int exit_code, const ReportOrigin& origin);
+[[nodiscard]] std::string CouldNotStartLine(const ReportOrigin& origin,
                                             std::u16string_view reason);
 // changed: whether the run changed the PC (stored a setting, set the registry value or
 // started an installer); undoable: whether every change of it has its copy and record, so
 // that brevark-undo can put it back.
 // The run's report (tools/common/run_report.h).
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable,
-                  int exit_code, const ReportOrigin& origin, std::ostream& out);
+                  int exit_code, const ReportOrigin& origin, std::ostream& out,
+                  JsonText form = JsonText::kUtf8);
 // The report of a run that could not start (exit code 3): nothing changed, and why.
 void WriteCouldNotStartJson(const std::string& reason, const ReportOrigin& origin,
-                            std::ostream& out);
+                            std::ostream& out, JsonText form = JsonText::kUtf8);
 
 }  // namespace brevark::tools

@@ -52,8 +52,11 @@ inline constexpr std::u16string_view kCredentialsEncodings =
     u"UTF-8（メモ帳の保存形式）で保存してください。";
 inline constexpr std::u16string_view kCredentialsNoUser =
     u"資格情報ファイルの [%s] に User= がありません。";
-inline constexpr std::u16string_view kCredentialsUnknownProduct =
-    u"資格情報ファイルの [%s] はこの PC の製品ではありません。";
+// A section for a product this PC does not have: a file for the whole fleet has them.
+inline constexpr std::u16string_view kCredentialsUnused =
+    u"資格情報ファイルの [%s] はこの PC の製品ではないため、使いませんでした。";
+inline constexpr std::u16string_view kCredentialsTwice =
+    u"資格情報ファイルに [%s] が 2 回あります。";
 
 // A reason as stderr and the report carry it.
 [[nodiscard]] inline std::string Reason(std::u16string_view format,

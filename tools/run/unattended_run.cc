@@ -31,7 +31,8 @@ std::u16string NameOf(const products::tagProductsEx& product) {
 
 std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialog,
                                                          ConsoleWindow& window,
-                                                         const SignIns& sign_ins, bool yes,
+                                                         const CredentialsFile& credentials,
+                                                         bool yes,
                                                          std::ostream& progress) {
   app::CBrevarkApp& app = dialog.app();
   settings::RunContext& run = app.run();
@@ -42,10 +43,15 @@ std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialo
     const bool affected = app::IsAffected(run, product);
     const int level = static_cast<int>(
         products::GetConnectSettingSupport(run.ports.versions, run.library_levels, product));
-    if (affected && connect::UsesCorvelSignIn(run.ports, product) && !sign_ins.contains(name)) {
+    if (affected && connect::UsesCorvelSignIn(run.ports, product) &&
+        !credentials.sign_ins.contains(name)) {
       const std::u16string before = DriverText(run, product);
+      const auto unusable = credentials.unusable.find(name);
       left_out.push_back({product,
-                          {name, before, before, std::u16string(kNeedsSignInOutcome),
+                          {name, before, before,
+                           unusable != credentials.unusable.end()
+                               ? unusable->second
+                               : std::u16string(kNeedsSignInOutcome),
                            kRunSignInSkipped, level, true}});
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   using namespace brevark;
   constexpr std::string_view kUsage =
       "usage: brevark-undo [--dry-run]\n"
-      "       brevark-undo --help | --version\n"
+      "       brevark-undo --help | -h | --version\n"
       "  puts back the settings and the Native Client version Brevark's runs changed;\n"
       "  --dry-run prints what it would put back. Exit codes: 0 done or nothing to do,\n"
       "  1 something was left (changed by someone else since) or failed, 3 could not\n"
@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
     return *answered;
   const bool dry_run = argc == 2 && std::string_view(argv[1]) == "--dry-run";
   if (argc > 2 || (argc == 2 && !dry_run)) {
-    std::cerr << kUsage;
-    return 3;
+    const std::string_view extra = argv[dry_run ? 2 : 1];
+    return tools::UsageError(
+        "brevark-undo",
+        (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(extra),
+        3);
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
