@@ -36,8 +36,14 @@ std::filesystem::path ReportFolder(int reports) {
     std::vector<tools::ProductOutcome> products(kinds, kinds + 1 + i % 3);
     std::ostringstream report;
     tools::WriteRunJson(products, true, true, tools::ExitCodeOf(products),
-                        {"1.0.1.0", name, u"taro", u"10.0.19045", true, "2026-12-17T07:00:00Z",
-                         u"20261217-160000-000000", {}},
+                        {"1.0.1.0",
+                         name,
+                         u"taro",
+                         u"10.0.19045",
+                         true,
+                         "2026-12-17T07:00:00Z",
+                         u"20261217-160000-000000",
+                         {}},
                         report);
     testing::WriteFile(folder / (ascii + ".json"), report.str());
   }

@@ -15,6 +15,8 @@ class RunLock {
   // the common application-data folder, which a system without named objects locks itself:
   // no user may remove or replace it, as every user could a file in a folder open to all.
   [[nodiscard]] virtual bool TryTake(std::u16string_view folder) = 0;
+  // Lets the lock go, when this process's run has ended; nothing when it is not held.
+  virtual void Release() = 0;
 };
 
 }  // namespace brevark::platform

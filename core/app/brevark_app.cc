@@ -5,7 +5,10 @@
 namespace brevark::app {
 
 CBrevarkApp::CBrevarkApp(platform::Ports& ports)
-    : ports_(ports), start_(BeginRun(ports.system)), m_log(ports, *this), run_(ports, m_log, m_settings) {}
+    : ports_(ports),
+      start_(BeginRun(ports.system)),
+      m_log(ports, *this),
+      run_(ports, m_log, m_settings) {}
 
 bool CBrevarkApp::TakeRunLock() {
   if (!ports_.run_lock.TryTake(log::CommonAppDataFolder(ports_.system))) return false;

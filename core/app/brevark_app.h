@@ -32,6 +32,9 @@ class CBrevarkApp {
   // a run changes anything, and loads the settings again under it; false while another run
   // holds it.
   [[nodiscard]] bool TakeRunLock();
+  // Lets the run lock go once the run has ended, so that a window left open on its closing
+  // message keeps no other run (a console's, an undo) off the PC.
+  void ReleaseRunLock() { ports_.run_lock.Release(); }
 
  private:
   platform::Ports& ports_;

@@ -59,6 +59,7 @@ void OnRunCountermeasure(CBrevarkDlg& dialog) {
   RefreshProductList(app, window);  // as the PC is now that the lock is held
   window.EnableCloseButton(false);
   RunCountermeasure(dialog);
+  app.ReleaseRunLock();
   for (const products::CProduct& product : app.m_products) {
     if (!IsAffected(app.run(), product)) continue;
     common::ShowMessage(

@@ -7,9 +7,9 @@
 namespace brevark::app {
 
 std::u16string RunIdOf(const platform::LocalTime& time, std::uint32_t random) {
-  return text::Format(u"%04d%02d%02d-%02d%02d%02d-%06x",
-                      {time.year, time.month, time.day, time.hour, time.minute, time.second,
-                       random & 0xFFFFFFu});
+  return text::Format(
+      u"%04d%02d%02d-%02d%02d%02d-%06x",
+      {time.year, time.month, time.day, time.hour, time.minute, time.second, random & 0xFFFFFFu});
 }
 
 RunStart BeginRun(platform::SystemFacts& system) {

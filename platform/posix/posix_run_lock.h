@@ -12,6 +12,8 @@ class PosixRunLock final : public RunLock {
  public:
   explicit PosixRunLock(const Machine& machine) : machine_(machine) {}
   bool TryTake(std::u16string_view folder) override;
+  // Closing the folder's one descriptor ends the flock.
+  void Release() override { held_ = Descriptor(); }
 
  private:
   const Machine& machine_;

@@ -14,4 +14,10 @@ bool Win32RunLock::TryTake(std::u16string_view) {
   return true;
 }
 
+void Win32RunLock::Release() {
+  // A mutex is its owning thread's: the run's thread lets it go, as it took it.
+  if (held_.valid()) ::ReleaseMutex(held_.get());
+  held_ = Handle(nullptr);
+}
+
 }  // namespace brevark::platform::win32

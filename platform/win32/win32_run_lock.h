@@ -10,6 +10,7 @@ namespace brevark::platform::win32 {
 class Win32RunLock final : public RunLock {
  public:
   bool TryTake(std::u16string_view folder) override;
+  void Release() override;
 
  private:
   Handle held_{nullptr};

@@ -21,8 +21,8 @@ TEST(EnvironmentReport, SectionsOfAnEmptyMachine) {
   EXPECT_EQ(
       app::EnvironmentReport(machine.app().start(), machine.run(), machine.app().m_products),
       (app::ReportLines{std::u16string(128, u'-'), u"実行ID[" + machine.app().start().id + u"]",
-                        u"開始時刻：", u"\t2022年12月05日 09:05", u"",
-                        u"製品：", u"", u"ドライバー：", u"", u"接続設定：", u"",
+                        u"開始時刻：", u"\t2022年12月05日 09:05", u"", u"製品：", u"",
+                        u"ドライバー：", u"", u"接続設定：", u"",
                         u"HKLM\\SOFTWARE\\Microsoft\\SNAC\\InstalledVersion：", u"\t(None)", u""}));
 }
 

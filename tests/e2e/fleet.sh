@@ -55,7 +55,7 @@ grep -qx 'bad reports (not counted): 5' "$work/summary" || fail "not 5 bad repor
 # Every PC that needs someone is listed, with its product and outcome.
 while IFS=$'\t' read -r name state; do
   case "$state" in
-    failed | needs-sign-in) grep -qx "  $name	$state" "$work/summary" || fail "$name ($state) is not listed" ;;
+    failed | needs-sign-in) grep -qE "^  $name	$state	run [0-9]{8}-[0-9]{6}-[0-9a-f]{6}\$" "$work/summary" || fail "$name ($state) is not listed" ;;
     *) ! grep -q "^  $name	" "$work/summary" || fail "$name ($state) is listed as needing someone" ;;
   esac
 done <"$work/fleet/expected.tsv"

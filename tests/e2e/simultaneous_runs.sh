@@ -90,9 +90,11 @@ for pair in $(seq 20); do
   echo "pair $pair: exits ${codes[*]}, $locked refused by the run lock"
 done
 
-# window_run TRACE: the window, a user pressing Return on every box it shows until the
-# window says its run has ended; what it said lands in TRACE. Succeeds when the run ended
-# with one of its closing messages.
+# window_run TRACE [GO]: the window, a user pressing Return on every box it shows until the
+# window says its run has ended; what it said lands in TRACE. With GO the user leaves the
+# closing message of a treated PC open until the file GO is there. Succeeds when the run
+# ended with one of its closing messages.
+treated_message='message: 2022年11月 Windows Update への対策が完了しました。'
 closing='message: (2022年11月 Windows Update (の影響はありません|への対策が完了)|別の Brevark が実行中です)'
 window_run() {
   local trace=$1 main box ended=""
@@ -102,6 +104,9 @@ window_run() {
   echo shown >"$trace.shown"
   while box=$(next_box "$main" "$trace"); do
     if [ -z "$box" ]; then ended=1; break; fi
+    if [ -n "${2:-}" ] && grep -qF "$treated_message" "$trace"; then
+      wait_for test -e "$2" || { echo "hung: the closing message was never let go" >>"$trace"; break; }
+    fi
     focus_window "$box"
     xdotool key Return
     wait_for box_taken "$box" || { echo "hung: box $box still shown after its answer" >>"$trace"; break; }
@@ -154,4 +159,20 @@ for pair in $(seq 21 40); do
   echo "pair $pair: brevark-run exit $code; window: $(grep -o 'message: .*' "$work/trace" | tail -n 1)"
 done
 echo "window and brevark-run: the window refused by the run lock $window_locked times of 20"
-echo "40 passed, 0 failed"
+
+# A window left open on its closing message holds no lock: its run has ended, and a
+# console's run beside it runs (nothing left to treat, so it is compliant).
+pair=41
+fresh_pair
+rm -f "$work/trace" "$work/trace.shown" "$work/trace.go"
+window_run "$work/trace" "$work/trace.go" & window=$!
+wait_for grep -qF "$treated_message" "$work/trace" || fail "hung: the window never showed its closing message"
+code=0
+"$run" --yes --json >"$work/out1" 2>"$work/err1" || code=$?
+[ "$code" -eq 0 ] || fail "brevark-run beside the window's closing message: exit $code"
+[ "$(jq -r .exit "$work/out1")" = 0 ] && [ "$(jq -r .changed "$work/out1")" = false ] ||
+  fail "brevark-run beside the window's closing message did not find a treated PC"
+touch "$work/trace.go"
+wait "$window" || fail "the window did not end with its closing message"
+echo "pair $pair: brevark-run beside the window's closing message: exit $code"
+echo "41 passed, 0 failed"

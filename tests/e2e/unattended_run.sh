@@ -24,6 +24,10 @@ demo_with() { demo_machine_with "$machine" "$build_dir" "$@"; }
 run_tool() { code=0; "$run" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 undo_tool() { code=0; "$undo" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 json() { jq -r "$1" "$work/out"; }
+# summary: the last line of stdout without the run's id that closes it; run_id: that id.
+run_id_form='[0-9]{8}-[0-9]{6}-[0-9a-f]{6}'
+summary() { tail -n 1 "$work/out" | sed -E "s/; run $run_id_form\$//"; }
+run_id() { tail -n 1 "$work/out" | grep -oE "; run $run_id_form\$" | sed 's/^; run //'; }
 
 scenario="without --yes: what it would treat, nothing changed"
 demo_with KX.EXE KY.EXE KZ.EXE KH.EXE
@@ -34,8 +38,11 @@ run_tool
 grep -q '^would treat' "$work/out" || fail "no plan printed"
 # Only the three it would treat are listed (KH.EXE's product is not affected), the summary last.
 [ "$(grep -c '^  ' "$work/out")" -eq 3 ] || fail "not the three products to treat listed"
-[ "$(tail -n 1 "$work/out")" = "brevark-run: DEMO-PC: to treat (run with --yes); not-affected 1, treated 0, failed 0, still-affected 2, needs-sign-in 1" ] ||
+[ "$(summary)" = "brevark-run: DEMO-PC: to treat (run with --yes); not-affected 1, treated 0, failed 0, still-affected 2, needs-sign-in 1" ] ||
   fail "the last line is not the summary: $(tail -n 1 "$work/out")"
+# The summary's run id is the one the start's section of the log opens with.
+[ -n "$(run_id)" ] && [ "$(log_text | grep -E '^実行ID\[' | tail -n 1)" = "実行ID[$(run_id)]" ] ||
+  fail "the summary's run id is not the log's: $(tail -n 1 "$work/out") / $(log_text | grep -E '^実行ID\[' | tail -n 1)"
 cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed"
 cmp -s "$machine/registry.reg" "$work/registry-before" || fail "the registry changed"
 ! log_text | grep '^開始\[' >/dev/null || fail "a product was treated"
@@ -65,14 +72,14 @@ demo_with KX.EXE
 run_tool --yes
 [ "$code" -eq 0 ] || fail "exit $code"
 [ ! -s "$work/err" ] || fail "stderr of a treated run: $(cat "$work/err")"
-last=$(tail -n 1 "$work/out")
-[ "${#last}" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0" ]] ||
-  fail "the last line is not the summary: $last"
+last=$(summary)
+[ "$(tail -n 1 "$work/out" | wc -c)" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0" ]] ||
+  fail "the last line is not the summary: $(tail -n 1 "$work/out")"
 # Asked for, the progress goes to stderr; the result stays on stdout.
 demo_with KX.EXE
 run_tool --yes --progress
 grep -qF '会計XJ: ドライバー設定中[SQL Server Native Client 10.0]' "$work/err" || fail "no progress line with --progress"
-[ "$(tail -n 1 "$work/out")" = "$last" ] || fail "--progress changed the result: $(tail -n 1 "$work/out")"
+[ "$(summary)" = "$last" ] || fail "--progress changed the result: $(tail -n 1 "$work/out")"
 # A run that cannot start says why on stderr, and still ends stdout with the summary.
 demo_with KX.EXE
 run_tool --yes --credentials "$work/missing.ini"
@@ -113,24 +120,15 @@ run_tool --yes --credentials "$work/credentials.ini"
 [ "$code" -eq 3 ] || fail "a file its group may read: exit $code"
 run_tool --yes --credentials "$work/missing.ini"
 [ "$code" -eq 3 ] || fail "a missing file: exit $code"
-printf '[給与XJ]\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/no-user.ini"
-chmod 0600 "$work/no-user.ini"
-run_tool --yes --credentials "$work/no-user.ini"
-[ "$code" -eq 3 ] && grep -qF '資格情報ファイルの [給与XJ] に User= がありません。' "$work/err" ||
-  fail "a section without User=: exit $code: $(cat "$work/err")"
-printf '[給与YJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/unknown.ini"
-chmod 0600 "$work/unknown.ini"
-run_tool --yes --credentials "$work/unknown.ini"
-[ "$code" -eq 3 ] && grep -qF '資格情報ファイルの [給与YJ] はこの PC の製品ではありません。' "$work/err" ||
-  fail "an unknown product: exit $code: $(cat "$work/err")"
+# One product's section twice: which one the rules would read is not what its writer meant.
+printf '[給与XJ]\r\nUser=kx_user\r\nPassword=a\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=b\r\n' |
+  iconv -f UTF-8 -t CP932 >"$work/twice.ini"
+chmod 0600 "$work/twice.ini"
+run_tool --yes --credentials "$work/twice.ini"
+[ "$code" -eq 3 ] && grep -qF '資格情報ファイルに [給与XJ] が 2 回あります。' "$work/err" ||
+  fail "a section twice: exit $code: $(cat "$work/err")"
 run_tool --yes --credentials ""
 [ "$code" -eq 3 ] && grep -qF "資格情報ファイルの名前が空です。" "$work/err" || fail "an empty name: exit $code"
-# UTF-8 as an editor saves it by default: said so, with the encodings taken.
-printf '[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n' >"$work/utf8.ini"
-chmod 0600 "$work/utf8.ini"
-run_tool --yes --credentials "$work/utf8.ini"
-[ "$code" -eq 3 ] && grep -qF "資格情報ファイルが BOM なしの UTF-8 です。PC のコードページ (932)、UTF-16LE" "$work/err" ||
-  fail "a UTF-8 file: exit $code: $(cat "$work/err")"
 # With --json the refusal is a result of its own.
 run_tool --yes --json --credentials "$work/missing.ini"
 [ "$code" -eq 3 ] && [ "$(json '[.exit, .changed, (.reason | startswith("資格情報ファイルがありません。["))] | map(tostring) | join("/")')" = "3/false/true" ] ||
@@ -176,6 +174,43 @@ for credentials in credentials.ini utf8-mark.ini; do
   expect_line $'\t接続設定更新 成功'
   ! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
 done
+done_scenario
+
+scenario="one credentials file for a fleet, in code page 932 or BOM-less UTF-8: sections for absent products passed over, 給与XJ treated"
+fleet_file='[人事XJ]\r\nUser=hr\r\nPassword=hr-pass\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n[在庫XJ]\r\nUser=zk\r\n'
+printf "$fleet_file" | iconv -f UTF-8 -t CP932 >"$work/fleet-cp932.ini"
+printf "$fleet_file" >"$work/fleet-utf8.ini"
+chmod 0600 "$work/fleet-cp932.ini" "$work/fleet-utf8.ini"
+for credentials in fleet-cp932.ini fleet-utf8.ini; do
+  demo_with KY.EXE KZ.EXE
+  run_tool --yes --json --credentials "$work/$credentials"
+  [ "$code" -eq 0 ] || fail "$credentials: exit $code, not 0: $(cat "$work/err")"
+  [ "$(json '.credentials_unused | join("/")')" = "人事XJ/在庫XJ" ] || fail "$credentials: the unused sections: $(json .credentials_unused)"
+  [ "$(json '.products[] | select(.name == "給与XJ") | .state')" = treated ] || fail "$credentials: 給与XJ not treated"
+  [ ! -s "$work/err" ] || fail "$credentials: a warning went to stderr: $(cat "$work/err")"
+  expect_line "資格情報ファイルの [人事XJ] はこの PC の製品ではないため、使いませんでした。"
+  expect_line "資格情報ファイルの [在庫XJ] はこの PC の製品ではないため、使いませんでした。"
+  expect_line $'\tCorvel認証ログイン'
+  ! grep -qF 'kx-pass' "$log" "$work/out" "$work/err" || fail "the password was written out"
+done
+# As text, the warning comes before the summary.
+demo_with KY.EXE
+run_tool --yes --credentials "$work/fleet-utf8.ini"
+[ "$code" -eq 0 ] && grep -qF 'warning: 資格情報ファイルの [在庫XJ] はこの PC の製品ではないため' "$work/out" ||
+  fail "no warning of the unused sections: exit $code: $(cat "$work/out")"
+done_scenario
+
+scenario="a section without User= concerns its product alone: left out with why, the others treated"
+demo_with KY.EXE KZ.EXE
+printf '[給与XJ]\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/no-user.ini"
+chmod 0600 "$work/no-user.ini"
+run_tool --yes --json --credentials "$work/no-user.ini"
+[ "$code" -eq 2 ] || fail "exit $code, not 2: $(cat "$work/err")"
+[ "$(json '.products[] | select(.name == "給与XJ") | [.code, .outcome] | map(tostring) | join("/")')" = \
+  "2/資格情報ファイルの [給与XJ] に User= がありません。" ] || fail "給与XJ: $(json '.products[] | select(.name == "給与XJ")')"
+! log_text | grep -xF '開始[給与XJ]' >/dev/null || fail "給与XJ was treated"
+expect_line "開始[販売XJ]"
+expect_line $'\tレジストリ設定 成功'
 done_scenario
 
 scenario="credentials its database refuses: that product is reported as refused, the others are treated"

@@ -127,6 +127,10 @@ TEST_F(SharedFolderTest, TheRunLockIsTheFolderItselfAndNeverWhatIsPlantedThere) 
   EXPECT_TRUE(first.TryTake(folder));  // again in the same holder
   PosixRunLock second(machine_);
   EXPECT_FALSE(second.TryTake(folder));
+  // A run that has ended lets it go while its process lives on (a window left open).
+  first.Release();
+  EXPECT_TRUE(second.TryTake(folder));
+  EXPECT_FALSE(first.TryTake(folder));
   EXPECT_EQ(entries(), before);
 }
 

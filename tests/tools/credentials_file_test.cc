@@ -14,8 +14,8 @@ std::optional<CredentialsFile> Read(const testing::TempDir& folder, std::string_
                                     std::string* error) {
   const std::filesystem::path file = folder.path() / "credentials.ini";
   testing::WriteFile(file, bytes);
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   return ReadCredentialsFile(file, error);
 }
 
@@ -56,8 +56,8 @@ TEST(CredentialsFile, TellsCodePage932FromUtf8) {
     EXPECT_EQ(file->sections, std::vector<std::u16string>{name}) << text::ToUtf8(name);
   }
   // "\xC0\xAF" is an overlong "/", "\xED\xA0\x80" a surrogate: code page 932 reads them.
-  for (const std::string& bytes : {std::string("[A\xC0\xAF]\r\nUser=u\r\n"),
-                                  std::string("[A\xED\xA0\x80]\r\nUser=u\r\n")}) {
+  for (const std::string& bytes :
+       {std::string("[A\xC0\xAF]\r\nUser=u\r\n"), std::string("[A\xED\xA0\x80]\r\nUser=u\r\n")}) {
     std::string error;
     const auto file = Read(folder, bytes, &error);
     ASSERT_TRUE(file) << error;
@@ -75,9 +75,10 @@ TEST(CredentialsFile, TellsCodePage932FromUtf8) {
 TEST(CredentialsFile, ASectionsProblemIsItsOwnAndASectionTwiceRefusesTheFile) {
   const testing::TempDir folder;
   std::string error;
-  const auto file = Read(
-      folder, text::ToCp932(u"[会計XJ]\r\nPassword=x\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=y\r\n"),
-      &error);
+  const auto file =
+      Read(folder,
+           text::ToCp932(u"[会計XJ]\r\nPassword=x\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=y\r\n"),
+           &error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(file->sections, (std::vector<std::u16string>{u"会計XJ", u"給与XJ"}));
   EXPECT_EQ(file->unusable.at(u"会計XJ"), u"資格情報ファイルの [会計XJ] に User= がありません。");

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -22,11 +22,16 @@ std::string ReportOf(std::u16string computer, std::string time,
                      const std::vector<tools::ProductOutcome>& products,
                      int exit_code = tools::kRunDone) {
   std::ostringstream out;
-  tools::WriteRunJson(
-      products, true, true, exit_code,
-      {"1.0.1.0", std::move(computer), u"taro", u"10.0.19045", true, std::move(time),
-       u"20261217-161200-4f9c2a", {}},
-      out);
+  tools::WriteRunJson(products, true, true, exit_code,
+                      {"1.0.1.0",
+                       std::move(computer),
+                       u"taro",
+                       u"10.0.19045",
+                       true,
+                       std::move(time),
+                       u"20261217-161200-4f9c2a",
+                       {}},
+                      out);
   return out.str();
 }
 
@@ -131,10 +136,9 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
     fleet.reports.push_back({*tools::ParseRunReport(ReportOf(computer, time, products), &why), ""});
   }
   std::ostringstream could_not_start;
-  tools::WriteCouldNotStartJson("ログを準備できませんでした。",
-                                {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z",
-                                 u"", {}},
-                                could_not_start);
+  tools::WriteCouldNotStartJson(
+      "ログを準備できませんでした。",
+      {"1.0.1.0", u"PC05", u"taro", u"", false, "2026-12-17T07:00:00Z", u"", {}}, could_not_start);
   fleet.reports.push_back({*tools::ParseRunReport(could_not_start.str(), &why), ""});
 
   const FleetSummary summary = Summarize(fleet, "2026-12-01");
@@ -152,10 +156,9 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
   EXPECT_NE(text.str().find("PCs reported: 5 (1 stale: last report before 2026-12-01)"),
             std::string::npos)
       << text.str();
-  EXPECT_NE(
-      text.str().find("  PC02\tneeds-sign-in\trun 20261217-161200-4f9c2a\n"
-                      "    給与XJ\tneeds-sign-in\tサインインが必要です。"),
-      std::string::npos)
+  EXPECT_NE(text.str().find("  PC02\tneeds-sign-in\trun 20261217-161200-4f9c2a\n"
+                            "    給与XJ\tneeds-sign-in\tサインインが必要です。"),
+            std::string::npos)
       << text.str();
   EXPECT_NE(text.str().find("  PC05\tfailed\n    could not start: ログを準備できませんでした。"),
             std::string::npos);
@@ -164,8 +167,8 @@ TEST(FleetSummary, CountsStatesAndNamesThePcsThatNeedSomeone) {
   // The same for other tools, in ASCII: the counts, the outcomes grouped, the PCs to visit.
   std::ostringstream json;
   WriteFleetJson(fleet, summary, json);
-  EXPECT_TRUE(std::all_of(json.str().begin(), json.str().end(),
-                          [](char c) { return (c & 0x80) == 0; }));
+  EXPECT_TRUE(
+      std::all_of(json.str().begin(), json.str().end(), [](char c) { return (c & 0x80) == 0; }));
   const nlohmann::json document = nlohmann::json::parse(json.str());
   EXPECT_EQ(document["pcs_reported"], 5);
   EXPECT_EQ(document["pcs_by_state"]["failed"], 2);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "text/codepage.h"
@@ -101,16 +101,17 @@ TEST(WriteRun, EndsWithOneShortSummaryLine) {
   const std::string line =
       SummaryLine({treated}, true, kRunDone, OriginOf(long_name, u"20261217-161200-4f9c2a"));
   EXPECT_LT(line.size(), 2048u);
-  EXPECT_TRUE(line.ends_with("...: compliant; not-affected 0, treated 1, failed 0, "
-                             "still-affected 0, needs-sign-in 0; run 20261217-161200-4f9c2a"))
+  EXPECT_TRUE(
+      line.ends_with("...: compliant; not-affected 0, treated 1, failed 0, "
+                     "still-affected 0, needs-sign-in 0; run 20261217-161200-4f9c2a"))
       << line;
-  const std::string start =
-      CouldNotStartLine(OriginOf(long_name, u"20261217-161200-4f9c2a"),
-                        u"another Brevark run is working on this PC\nline 2");
+  const std::string start = CouldNotStartLine(OriginOf(long_name, u"20261217-161200-4f9c2a"),
+                                              u"another Brevark run is working on this PC\nline 2");
   EXPECT_LT(start.size(), 2048u);
   EXPECT_EQ(start.find('\n'), std::string::npos);
-  EXPECT_TRUE(start.ends_with("...: could not start; another Brevark run is working on this "
-                              "PC\\nline 2; run 20261217-161200-4f9c2a"))
+  EXPECT_TRUE(
+      start.ends_with("...: could not start; another Brevark run is working on this "
+                      "PC\\nline 2; run 20261217-161200-4f9c2a"))
       << start;
   // A credentials section for a product this PC lacks is a warning before the summary.
   ReportOrigin fleet_wide = OriginOf(u"PC01");
@@ -141,9 +142,14 @@ TEST(WriteRun, SaysWhenUndoCannotPutTheRunBack) {
 // The report names its schema, program, PC and time, and each product's state, and the
 // fleet's reader takes it back as it was written.
 TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
-  ReportOrigin origin{"1.0.1.0",     u"PC-経理01", u"taro",
-                      u"10.0.19045", true,         "2026-12-17T07:12:00Z",
-                      u"20261217-161200-4f9c2a", {}};
+  ReportOrigin origin{"1.0.1.0",
+                      u"PC-経理01",
+                      u"taro",
+                      u"10.0.19045",
+                      true,
+                      "2026-12-17T07:12:00Z",
+                      u"20261217-161200-4f9c2a",
+                      {}};
   const struct {
     ProductOutcome product;
     std::string state;
@@ -193,8 +199,8 @@ TEST(WriteRun, TheReportStandsOnItsOwnAndReadsBack) {
   std::ostringstream ascii;
   origin.credentials_unused = {u"給与XJ"};
   WriteRunJson(products, true, true, kRunStillAffected, origin, ascii, JsonText::kAscii);
-  EXPECT_TRUE(std::all_of(ascii.str().begin(), ascii.str().end(),
-                          [](char c) { return (c & 0x80) == 0; }));
+  EXPECT_TRUE(
+      std::all_of(ascii.str().begin(), ascii.str().end(), [](char c) { return (c & 0x80) == 0; }));
   const auto escaped = ParseRunReport(ascii.str(), &why);
   ASSERT_TRUE(escaped) << why;
   EXPECT_EQ(escaped->computer_name, "PC-経理01");

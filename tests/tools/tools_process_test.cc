@@ -169,16 +169,34 @@ TEST_F(ToolsTest, EveryToolAnswersHelpAndVersionAndRefusesAWrongOption) {
     EXPECT_EQ(help.exit_code, 0) << name;
     EXPECT_EQ(help.out.rfind("usage: " + name, 0), 0u) << name << ": " << help.out;
     EXPECT_EQ(help.err, "") << name;
+    const auto short_help = RunProcess(program, {"-h"}, Env());
+    EXPECT_EQ(short_help.exit_code, 0) << name;
+    EXPECT_EQ(short_help.out, help.out) << name;
     const auto version = RunProcess(program, {"--version"}, Env());
     EXPECT_EQ(version.exit_code, 0) << name;
     EXPECT_TRUE(
         std::regex_match(version.out, std::regex(name + " [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.out;
+    // What is wrong, in one line; brevark-run's summary line still ends its stdout.
     const auto wrong = RunProcess(program, {"--no-such-option"}, Env());
     EXPECT_EQ(wrong.exit_code, could_not_start) << name;
-    EXPECT_EQ(wrong.out, "") << name;
-    EXPECT_EQ(wrong.err.rfind("usage: " + name, 0), 0u) << name << ": " << wrong.err;
+    EXPECT_EQ(wrong.err,
+              name + ": unknown option --no-such-option; " + name + " --help lists them\n");
+    if (name == "brevark-run") {
+      EXPECT_TRUE(std::regex_match(
+          wrong.out, std::regex("brevark-run: [^:]+: could not start; unknown option "
+                                "--no-such-option; run [0-9]{8}-[0-9]{6}-[0-9a-f]{6}\n")))
+          << wrong.out;
+    } else {
+      EXPECT_EQ(wrong.out, "") << name;
+    }
   }
+  // A value left out is named as such.
+  const auto missing =
+      RunProcess(std::string(BREVARK_PROGRAM_DIR) + "/brevark-run", {"-y", "--credentials"}, Env());
+  EXPECT_EQ(missing.exit_code, 3);
+  EXPECT_EQ(missing.err,
+            "brevark-run: --credentials needs a value; brevark-run --help lists them\n");
 }
 
 // The window's program answers without a display, and says so instead of aborting when
@@ -385,6 +403,11 @@ TEST_F(ToolsTest, ReportPrintsWhatAStartLogsAndTheAssessment) {
   const std::size_t wave = printed.find("〜");
   ASSERT_NE(wave, std::string::npos);
   printed.replace(wave, std::string("〜").size(), "?");
+  // Each start has its own id: the tool's and the window's differ in it alone.
+  const std::regex run_id("実行ID\\[[0-9]{8}-[0-9]{6}-[0-9a-f]{6}\\]");
+  ASSERT_TRUE(std::regex_search(logged, run_id)) << logged;
+  logged = std::regex_replace(logged, run_id, "実行ID[]");
+  printed = std::regex_replace(printed, run_id, "実行ID[]");
   ASSERT_GE(printed.size(), logged.size());
   EXPECT_EQ(printed.substr(0, logged.size()), logged);
   EXPECT_EQ(printed.substr(logged.size()),

@@ -32,7 +32,8 @@ class UnattendedRunTest : public ::testing::Test {
   }
   void TearDown() override { testing::RegisterOdbcDrivers({}); }
 
-  std::optional<std::vector<ProductOutcome>> Run(bool yes, const CredentialsFile& credentials = {}) {
+  std::optional<std::vector<ProductOutcome>> Run(bool yes,
+                                                 const CredentialsFile& credentials = {}) {
     ConsoleWindow window(yes, credentials.sign_ins, progress_);
     app::CBrevarkDlg dialog(machine_.app(), window, steps_);
     EXPECT_TRUE(dialog.OnInitDialog());

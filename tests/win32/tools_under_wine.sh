@@ -44,7 +44,7 @@ wine 'C:\Brevark\brevark-run.exe' --yes >"$work/run.out" 2>"$work/run.err" || co
 [ "$code" -eq 0 ] || fail "brevark-run.exe: exit $code"
 [ ! -s "$work/run.err" ] || fail "stderr of a treated run: $(cat "$work/run.err")"
 last=$(tr -d '\r' <"$work/run.out" | tail -n 1)
-[ "${#last}" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0" ]] ||
+[ "${#last}" -lt 2048 ] && [[ "$last" == "brevark-run: "*": compliant; not-affected 0, treated 1, failed 0, still-affected 0, needs-sign-in 0; run "* ]] ||
   fail "the last line is not the summary: $last"
 grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
 done_scenario
@@ -64,6 +64,15 @@ wine 'C:\Brevark\brevark-run.exe' --yes --json --credentials 'C:\Brevark\missing
   fail "a missing credentials file: exit $code: $(tr -d '\r' <"$work/run.json")"
 grep -qF 'brevark-run: could not start, nothing changed: 資格情報ファイルがありません。' "$work/run.err" ||
   fail "stderr: $(cat "$work/run.err")"
+# Redirected, stdout is what PowerShell and cmd decode it as: the OEM code page (932 on a
+# Japanese PC) for the text, ASCII alone for the JSON.
+[ "$(LC_ALL=C tr -d '\000-\177' <"$work/run.json" | wc -c)" -eq 0 ] || fail "a byte beyond ASCII in --json's stdout"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --credentials 'C:\Brevark\missing.ini' >"$work/run.out" 2>"$work/run.err" || code=$?
+[ "$code" -eq 3 ] || fail "a missing credentials file as text: exit $code"
+last=$(iconv -f CP932 -t UTF-8 <"$work/run.out" | tr -d '\r' | tail -n 1) || fail "stdout is not code page 932: $(od -c "$work/run.out" | head)"
+[[ "$last" =~ ^brevark-run:\ .+:\ could\ not\ start\;\ 資格情報ファイルがありません。\[C:\\Brevark\\missing\.ini\]\;\ run\ [0-9]{8}-[0-9]{6}-[0-9a-f]{6}$ ]] ||
+  fail "the summary line decoded from code page 932: $last"
 done_scenario
 
 scenario="brevark-run.exe --credentials on the demo PC: the Corvel sign-in, the Native Client repair"
@@ -164,6 +173,57 @@ if [ "$BREVARK_WINE_ARCH" = x86 ]; then
     [ "$code" -le 1 ] || fail "brevark-run.exe: exit $code ($(cat "$work/wow64.err"))"
     [ "$(tr -d '\r' <"$work/wow64.json" | jq -r '.pc.windows_bits')" = 64 ] ||
       fail "not a 64-bit Windows to the 32-bit program: $(cat "$work/wow64.json")"
+  ) || exit 1
+  done_scenario
+
+  scenario="Brevark's MSI on 64-bit Windows: installed silently, upgraded by a newer one, removed; what the runs made stays"
+  (
+    export BREVARK_WINE_ARCH=x64 BREVARK_WINE_ROOT="$work/wine64"
+    ensure_wine_prefix || exit 1
+    msi=$(ls "$windows_build"/Brevark-*.msi)
+    installed="$WINEPREFIX/drive_c/Program Files (x86)/TARNIK/Brevark"
+    code=0
+    wine_said wine msiexec /i "$(winepath -w "$msi")" /qn || code=$?
+    [ "$code" -eq 0 ] || fail "msiexec /i: exit $code: $WINE_SAID"
+    for file in brevark.exe brevark-run.exe brevark-report.exe brevark-undo.exe brevark-fleet.exe README.txt \
+      ODBC/ODBC17/x86/README.txt SNAC/90SP4/x64/README.txt; do
+      [ -f "$installed/$file" ] || fail "not installed: $file"
+    done
+    said=$(wine_output 'C:\Program Files (x86)\TARNIK\Brevark\brevark-run.exe' --version)
+    [[ "$said" =~ ^brevark-run\ [0-9.]+$ ]] || fail "the installed brevark-run.exe --version: $said"
+    find "$WINEPREFIX/drive_c" -name Brevark.lnk | grep -q . || fail "no Start-menu shortcut"
+    # What a run makes, beside what the MSI installed.
+    wine_said wine 'C:\Program Files (x86)\TARNIK\Brevark\brevark-run.exe' || true
+    [ -f "$WINEPREFIX/drive_c/ProgramData/TARNIK/Brevark/Log.txt" ] || fail "the run wrote no log: $WINE_SAID"
+    mkdir -p "$WINEPREFIX/drive_c/ProgramData/TARNIK/BrevarkBackup" "$WINEPREFIX/drive_c/ProgramData/TARNIK/Linkwright"
+    echo kept >"$WINEPREFIX/drive_c/ProgramData/TARNIK/BrevarkBackup/Run-20261217-000000-1.ini"
+    echo kept >"$WINEPREFIX/drive_c/ProgramData/TARNIK/Linkwright/Setting.ini"
+    # A newer version from the same files: it replaces the older, one entry in Uninstall.
+    version=$(basename "$msi" .msi | sed 's/^Brevark-//')
+    IFS=. read -r major minor build _ <<<"$version"
+    newer="$major.$minor.$((build + 1)).0"
+    newer_code=$(tr a-z A-Z </proc/sys/kernel/random/uuid)
+    mkdir -p "$work/newer" && (cd "$work/newer" && cmake -E tar xf "$(ls "$windows_build"/Brevark-*-win32.zip)" &&
+      wixl -a x86 -D Version="$newer" -D ProductCode="$newer_code" -D Stage="Brevark-$version-win32" \
+        -o newer.msi "$source_dir/packaging/win32/brevark.wxs") || fail "the newer MSI could not be made"
+    code=0
+    wine_said wine msiexec /i "$(winepath -w "$work/newer/newer.msi")" /qn || code=$?
+    [ "$code" -eq 0 ] || fail "msiexec /i of the newer: exit $code: $WINE_SAID"
+    entries=()
+    while IFS= read -r key; do
+      wine_output reg query "$key" /v DisplayName 2>/dev/null | grep -q 'REG_SZ *Brevark$' && entries+=("$key")
+    done < <(wine_output reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' | grep '^HKEY')
+    [ "${#entries[@]}" -eq 1 ] && [[ "${entries[0]}" == *"{$newer_code}" ]] ||
+      fail "Brevark in Uninstall after the upgrade: ${entries[*]}"
+    # Removed by its product code, as a console removes it.
+    code=0
+    wine_said wine msiexec /x "{$newer_code}" /qn || code=$?
+    [ "$code" -eq 0 ] || fail "msiexec /x: exit $code: $WINE_SAID"
+    [ ! -e "$installed" ] || fail "left after the removal: $(find "$installed" | head)"
+    for kept in Brevark/Log.txt BrevarkBackup/Run-20261217-000000-1.ini Linkwright/Setting.ini; do
+      [ -f "$WINEPREFIX/drive_c/ProgramData/TARNIK/$kept" ] || fail "the removal took what a run made: $kept"
+    done
+    stop_wineserver
   ) || exit 1
   done_scenario
 fi

@@ -120,6 +120,9 @@ TEST(Win32RunLock, OneHolderAtATime) {
     ASSERT_TRUE(first.TryTake(u""));
     EXPECT_TRUE(first.TryTake(u""));  // again in the same run
     EXPECT_FALSE(taken_elsewhere());
+    // Let go by a holder that lives on (a window left open on its closing message).
+    first.Release();
+    EXPECT_TRUE(taken_elsewhere());
   }
   EXPECT_TRUE(taken_elsewhere());
 }

@@ -60,8 +60,7 @@ struct RunReport {
 enum class JsonText { kUtf8, kAscii };
 
 // The report as brevark-run writes it: indented JSON and a line end.
-[[nodiscard]] std::string RunReportJson(const RunReport& report,
-                                        JsonText form = JsonText::kUtf8);
+[[nodiscard]] std::string RunReportJson(const RunReport& report, JsonText form = JsonText::kUtf8);
 
 // The report in bytes, or nothing with why: not JSON, cut short, another schema, nested
 // deeper than a report, or a field missing or of the wrong kind.

@@ -28,7 +28,7 @@ class StandardOutput {
 
  private:
   std::unique_ptr<std::streambuf> buffer_;  // std::cout's own buffer on Windows
-  std::streambuf* kept_ = nullptr;           // std::cout's own, given back at the end
+  std::streambuf* kept_ = nullptr;          // std::cout's own, given back at the end
 };
 
 }  // namespace brevark::tools

@@ -44,10 +44,9 @@ void WriteFleetCsv(const Fleet& fleet, const FleetSummary& summary, std::ostream
     }
     for (const ProductReport& product : pc.products) {
       std::vector<std::string> cells = head;
-      cells.insert(cells.end(),
-                   {product.name, std::to_string(product.level), product.before, product.after,
-                    product.state, std::to_string(product.code), product.outcome, pc.reason,
-                    pc.run_id});
+      cells.insert(cells.end(), {product.name, std::to_string(product.level), product.before,
+                                 product.after, product.state, std::to_string(product.code),
+                                 product.outcome, pc.reason, pc.run_id});
       row(cells);
     }
   }

@@ -119,13 +119,12 @@ void WriteFleetJson(const Fleet& fleet, const FleetSummary& summary, std::ostrea
                        {"pcs", count}});
   }
   Json bad = Json::array();
-  for (const BadReport& report : fleet.bad) bad.push_back({{"file", report.file}, {"why", report.why}});
-  Json document = {{"pcs_reported", fleet.reports.size()},
-                   {"pcs_by_state", summary.pcs_by_state},
-                   {"products_by_state", summary.products_by_state},
-                   {"outcomes", std::move(grouped)},
-                   {"pcs_needing_someone", std::move(needing)},
-                   {"bad_reports", std::move(bad)}};
+  for (const BadReport& report : fleet.bad)
+    bad.push_back({{"file", report.file}, {"why", report.why}});
+  Json document = {
+      {"pcs_reported", fleet.reports.size()},           {"pcs_by_state", summary.pcs_by_state},
+      {"products_by_state", summary.products_by_state}, {"outcomes", std::move(grouped)},
+      {"pcs_needing_someone", std::move(needing)},      {"bad_reports", std::move(bad)}};
   if (summary.since) {
     document["since"] = *summary.since;
     document["stale"] = summary.stale;

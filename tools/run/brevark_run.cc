@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
                         exit_code, origin, json, form);
     return json.str();
   };
-  if (options.report_to) PublishReport(*options.report_to, origin, report(tools::JsonText::kUtf8), open_log);
+  if (options.report_to)
+    PublishReport(*options.report_to, origin, report(tools::JsonText::kUtf8), open_log);
   if (options.json) {
     tools::WriteResult(result_output, report(tools::JsonText::kAscii));
   } else {

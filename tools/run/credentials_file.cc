@@ -91,8 +91,9 @@ std::optional<CredentialsFile> ReadCredentialsFile(const std::filesystem::path& 
   CredentialsFile file;
   for (const std::u16string& product : document.SectionNames()) {
     // The profile rules would read the first of two and leave the other unread.
-    if (std::any_of(file.sections.begin(), file.sections.end(),
-                    [&](const std::u16string& seen) { return text::EqualsNoCase(seen, product); })) {
+    if (std::any_of(file.sections.begin(), file.sections.end(), [&](const std::u16string& seen) {
+          return text::EqualsNoCase(seen, product);
+        })) {
       *error = Reason(kCredentialsTwice, {product});
       return std::nullopt;
     }

@@ -116,8 +116,7 @@ RunReport ReportOf(const ReportOrigin& origin, bool changed, int exit_code, bool
 }  // namespace
 
 void WriteRunJson(const std::vector<ProductOutcome>& products, bool changed, bool undoable,
-                  int exit_code, const ReportOrigin& origin, std::ostream& out,
-                  JsonText form) {
+                  int exit_code, const ReportOrigin& origin, std::ostream& out, JsonText form) {
   RunReport report = ReportOf(origin, changed, exit_code, undoable);
   for (const ProductOutcome& p : products) {
     report.products.push_back({text::ToUtf8(p.name), p.level, text::ToUtf8(p.before),

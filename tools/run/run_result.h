@@ -42,7 +42,7 @@ struct ReportOrigin {
   std::u16string user_name;
   std::u16string windows_version;  // "10.0.19045"; empty when unknown
   bool windows_64bit = false;
-  std::string time;  // UTC, ISO 8601: "2026-12-17T07:12:00Z"
+  std::string time;       // UTC, ISO 8601: "2026-12-17T07:12:00Z"
   std::u16string run_id;  // the start's id, as the log's section has it
   // The credentials file's sections that name no product of this PC, passed over.
   std::vector<std::u16string> credentials_unused;
@@ -59,8 +59,7 @@ void WriteRunText(const std::vector<ProductOutcome>& products, bool yes, bool un
 // show only a script's last line.
 [[nodiscard]] std::string SummaryLine(const std::vector<ProductOutcome>& products, bool yes,
                                       int exit_code, const ReportOrigin& origin);
-[[nodiscard]] std::string CouldNotStartLine(const ReportOrigin& origin,
-                                            std::u16string_view reason);
+[[nodiscard]] std::string CouldNotStartLine(const ReportOrigin& origin, std::u16string_view reason);
 // changed: whether the run changed the PC (stored a setting, set the registry value or
 // started an installer); undoable: whether every change of it has its copy and record, so
 // that brevark-undo can put it back.

@@ -32,8 +32,7 @@ std::u16string NameOf(const products::tagProductsEx& product) {
 std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialog,
                                                          ConsoleWindow& window,
                                                          const CredentialsFile& credentials,
-                                                         bool yes,
-                                                         std::ostream& progress) {
+                                                         bool yes, std::ostream& progress) {
   app::CBrevarkApp& app = dialog.app();
   settings::RunContext& run = app.run();
   std::vector<Entry> in_run;
@@ -47,12 +46,12 @@ std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialo
         !credentials.sign_ins.contains(name)) {
       const std::u16string before = DriverText(run, product);
       const auto unusable = credentials.unusable.find(name);
-      left_out.push_back({product,
-                          {name, before, before,
-                           unusable != credentials.unusable.end()
-                               ? unusable->second
-                               : std::u16string(kNeedsSignInOutcome),
-                           kRunSignInSkipped, level, true}});
+      left_out.push_back(
+          {product,
+           {name, before, before,
+            unusable != credentials.unusable.end() ? unusable->second
+                                                   : std::u16string(kNeedsSignInOutcome),
+            kRunSignInSkipped, level, true}});
       progress << text::ToUtf8(name) << ": skipped, it signs in with its own accounts\n";
     } else {
       // Its driver before the run is read under the lock, below.

@@ -20,10 +20,8 @@ namespace brevark::tools {
 // whose database refuses its credentials is left out and the run goes on with the rest.
 // The outcomes of the products in the run, then of those left out; nothing when another run
 // holds the PC (with yes), and then nothing was changed.
-[[nodiscard]] std::optional<std::vector<ProductOutcome>> RunUnattended(app::CBrevarkDlg& dialog,
-                                                                       ConsoleWindow& window,
-                                                                       const CredentialsFile& credentials,
-                                                                       bool yes,
-                                                                       std::ostream& progress);
+[[nodiscard]] std::optional<std::vector<ProductOutcome>> RunUnattended(
+    app::CBrevarkDlg& dialog, ConsoleWindow& window, const CredentialsFile& credentials, bool yes,
+    std::ostream& progress);
 
 }  // namespace brevark::tools
