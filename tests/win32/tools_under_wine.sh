@@ -209,10 +209,11 @@ if [ "$BREVARK_WINE_ARCH" = x86 ]; then
     code=0
     wine_said wine msiexec /i "$(winepath -w "$work/newer/newer.msi")" /qn || code=$?
     [ "$code" -eq 0 ] || fail "msiexec /i of the newer: exit $code: $WINE_SAID"
+    # A 32-bit package's entry is in the 32-bit view, as Windows Installer writes it.
     entries=()
     while IFS= read -r key; do
-      wine_output reg query "$key" /v DisplayName 2>/dev/null | grep -q 'REG_SZ *Brevark$' && entries+=("$key")
-    done < <(wine_output reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' | grep '^HKEY')
+      wine_output reg query "$key" /v DisplayName /reg:32 </dev/null 2>/dev/null | grep -q 'REG_SZ *Brevark$' && entries+=("$key")
+    done < <(wine_output reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /reg:32 | grep '^HKEY')
     [ "${#entries[@]}" -eq 1 ] && [[ "${entries[0]}" == *"{$newer_code}" ]] ||
       fail "Brevark in Uninstall after the upgrade: ${entries[*]}"
     # Removed by its product code, as a console removes it.
