@@ -47,6 +47,28 @@ grep -qx 'PCs reported: 60' "$work/summary" || fail "not 60 PCs reported: $(head
 for state in failed needs-sign-in still-affected treated not-affected; do
   [ "$(count_of "$state")" -eq "$(expected_count "$state")" ] || fail "$state: $(count_of "$state") PCs, not $(expected_count "$state")"
 done
+# The same for other tools as one JSON document; every PC to visit with its run's id, which
+# is the one its report carries.
+code=0
+"$fleet_tool" "$results" --json >"$work/summary.json" || code=$?
+[ "$code" -eq 1 ] || fail "brevark-fleet --json: exit $code, not 1"
+for state in failed needs-sign-in still-affected treated not-affected; do
+  [ "$(jq --arg s "$state" '.pcs_by_state[$s]' "$work/summary.json")" -eq "$(expected_count "$state")" ] ||
+    fail "--json: $state: $(jq --arg s "$state" '.pcs_by_state[$s]' "$work/summary.json") PCs"
+done
+jq -r '.pcs_needing_someone[] | [.computer_name, .run_id] | @tsv' "$work/summary.json" >"$work/needing-ids"
+[ -s "$work/needing-ids" ] || fail "--json names no PC that needs someone"
+while IFS=$'\t' read -r name id; do
+  [ "$id" = "$(jq -r .run_id "$results/$name.json")" ] || fail "--json: $name's run id $id is not its report's"
+done <"$work/needing-ids"
+# An empty or mistaken folder is no fleet of compliant PCs.
+mkdir -p "$work/no-reports" && echo "hello" >"$work/no-reports/notes.json"
+for folder in "$work/no-reports" "$work/empty"; do
+  mkdir -p "$folder"
+  code=0
+  "$fleet_tool" "$folder" >"$work/out" 2>"$work/err" || code=$?
+  [ "$code" -eq 2 ] && grep -qF "holds no report of brevark-run" "$work/err" || fail "$folder: exit $code: $(cat "$work/err")"
+done
 for bad in "notes.json	not JSON" "cut-short.json	not JSON" "next-schema.json	schema version 2, not 1" \
   "package.json	not a report of brevark-run" "huge.json	too large for a report"; do
   grep -qF "  $bad" "$work/summary" || fail "bad report not named: $bad"
