@@ -22,7 +22,8 @@ start_wineserver
 load_machine_into_prefix "$work/machine"
 
 linux=$(BREVARK_MACHINE="$work/machine" "$linux_build/bin/brevark-report" --products)
-windows=$(wine_output "$windows_build/bin/brevark-report.exe" --products)
+# Redirected, the Windows tool writes the code page a console's script reads it in: 932 here.
+windows=$(wine_output "$windows_build/bin/brevark-report.exe" --products | iconv -f CP932 -t UTF-8)
 # The products, up to the entries dropped (Wine has App Paths entries of its own).
 products() { sed '/^Dropped App Paths entries/,$d'; }
 if ! diff <(printf '%s\n' "$linux" | products) <(printf '%s\n' "$windows" | products); then
