@@ -38,6 +38,23 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
+bool RetryWhileHeld(const std::function<bool()>& attempt) {
+  // 2,000 ms in all: longer than a scan of a small file takes, short enough that a file
+  // held for good fails while the user still waits for the window.
+  static constexpr DWORD kPauses[] = {10, 20, 40, 80, 160, 320, 640, 730};
+  for (const DWORD pause : kPauses) {
+    if (attempt()) return true;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION &&
+        error != ERROR_ACCESS_DENIED) {
+      return false;
+    }
+    ::Sleep(pause);
+    ::SetLastError(error);
+  }
+  return attempt();
+}
+
 Handle OpenPlainFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
                      FILE_BASIC_INFO* opened) {
   Handle file(::CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition,
@@ -74,7 +91,9 @@ DWORD WriteNewFile(std::u16string_view path, std::string_view bytes) {
   DWORD error = 0;
   if (!WriteAll(file.get(), bytes) || ::FlushFileBuffers(file.get()) == 0) error = ::GetLastError();
   file.Close();
-  if (error == 0 && ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+  if (error == 0 && !RetryWhileHeld([&] {
+        return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     error = ::GetLastError();
   }
   if (error != 0) ::DeleteFileW(temporary.c_str());
@@ -121,8 +140,13 @@ FileReplacement::FileReplacement(std::u16string_view path) : path_(Wide(path)) {
   }
   // Opened without write sharing: another writer that holds it refuses this one, and no
   // other writer gets in until the replacement.
-  existing_ = OpenPlainFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
-  if (!existing_.valid()) error_ = ::GetLastError();
+  if (!RetryWhileHeld([&] {
+        existing_ =
+            OpenPlainFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+        return existing_.valid();
+      })) {
+    error_ = ::GetLastError();
+  }
 }
 
 std::optional<std::string> FileReplacement::Read(std::size_t limit) {
@@ -155,11 +179,13 @@ DWORD FileReplacement::Commit(std::string_view bytes) {
   file.Close();
   const bool replacing = existing_.valid();
   existing_.Close();  // ReplaceFileW opens it itself
-  const BOOL done = replacing
-                        ? ::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr,
-                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                        : ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (done == 0) {
+  const bool done = RetryWhileHeld([&] {
+    return (replacing ? ::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                      : ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) !=
+           0;
+  });
+  if (!done) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
     // A file another program made since there was none is planned again.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 #include "platform/win32/handle.h"
 
 namespace brevark::platform::win32 {
+
+// On a real PC antivirus programs and the search indexer open a file just written, for a few
+// milliseconds up to a second, without letting others delete or rename it: a replace, a
+// rename or an open for writing then fails with ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION
+// or ERROR_ACCESS_DENIED for a moment. attempt is made again after growing pauses while it
+// fails so, for about two seconds in all (a genuine denial then fails as late); its last
+// error is kept. Every write of Brevark's files on Windows goes through here.
+[[nodiscard]] bool RetryWhileHeld(const std::function<bool()>& attempt);
 
 // CreateFileW that refuses a reparse point and what is not a disk file (a pipe, a device)
 // with ERROR_ACCESS_DENIED; an invalid handle and the last error set on failure. opened,

@@ -110,6 +110,64 @@ expect_line $'\t接続設定更新[(local)\t\tODBC Driver 17 for SQL Server\t]'
 grep -q $'^Driver=ODBC Driver 17 for SQL Server\r$' "$settings" || fail "Setting.ini has no new driver"
 done_scenario
 
+scenario="a save that outlasts a scanner: Setting.ini held without delete sharing is tried again until let go; held for good, the save fails and the file stays"
+# hold_settings: a scanner's hold on Setting.ini (tests/win32/hold_file.cc), in the
+# background until let_go; its input is a FIFO this script holds open.
+hold_settings() {
+  rm -f "$work/go" "$work/held"
+  mkfifo "$work/go"
+  wine 'C:\Brevark\hold_file.exe' 'C:\ProgramData\TARNIK\Linkwright\Setting.ini' <"$work/go" >"$work/held" 2>&1 &
+  holder=$!
+  exec 8>"$work/go"
+  until_seen grep -q '^held' "$work/held" || fail "hung: the holder never held Setting.ini: $(cat "$work/held")"
+}
+let_go() {
+  echo go >&8
+  exec 8>&-
+  wait "$holder" || fail "the holder failed: $(cat "$work/held")"
+}
+# until_seen COMMAND...: waits for what COMMAND looks for, as a guard against a hang only.
+until_seen() {
+  local tenth
+  for tenth in $(seq 6000); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# replaces: how many times the run has tried to replace Setting.ini (Wine's file trace).
+replaces() { grep -c 'trace:file:ReplaceFileW L"[^"]*Setting\.ini"' "$work/run.trace" || true; }
+retried() { [ "$(replaces)" -ge 2 ]; }
+for held_for_good in no yes; do
+  fresh_pc
+  only_product KX.EXE
+  remove_driver "ODBC Driver 17 for SQL Server"
+  cp "$windows_build/bin/brevark-run.exe" "$windows_build/tests/win32/hold_file.exe" "$drive_c/Brevark/"
+  cp "$settings" "$work/settings-before"
+  hold_settings
+  WINEDEBUG=-all,trace+file wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.trace" &
+  run=$!
+  if [ "$held_for_good" = no ]; then
+    # The first replace meets the hold; at the first retry the holder lets go.
+    until_seen retried || fail "hung: the save was never tried again ($(replaces) replaces)"
+    let_go
+  fi
+  code=0
+  wait "$run" || code=$?
+  [ -z "$(grep -v ':trace:' "$work/run.trace")" ] || fail "stderr: $(grep -v ':trace:' "$work/run.trace" | head)"
+  if [ "$held_for_good" = no ]; then
+    [ "$code" -eq 0 ] || fail "a save that met a scanner's hold: exit $code ($(tr -d '\r' <"$work/run.json"))"
+    grep -q $'^Driver=SQL Server Native Client 10.0\r$' "$settings" || fail "Setting.ini has no new driver"
+  else
+    let_go
+    [ "$code" -eq 1 ] && [ "$(tr -d '\r' <"$work/run.json" | jq -r '.products[0].state')" = failed ] ||
+      fail "a file held for good: exit $code ($(tr -d '\r' <"$work/run.json"))"
+    [ "$(replaces)" -ge 3 ] || fail "the save was not tried again before it failed ($(replaces) replaces)"
+    cmp -s "$settings" "$work/settings-before" || fail "Setting.ini changed though its replacement failed"
+  fi
+done
+done_scenario
+
 scenario="every static text of brevark.exe's dialogs fits its control in the dialog's font"
 code=0
 wine "$windows_build/tests/win32/dialog_texts_fit.exe" >"$work/fit.out" 2>"$work/fit.err" || code=$?

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/file_io.h"
 #include "text/codepage.h"
 #include "text/wide_nls.h"
 #include "tools/common/report_folder.h"
@@ -53,8 +54,11 @@ bool ReplaceReportFile(const std::filesystem::path& folder, std::u16string_view 
     ::SetLastError(write_error);
     return failed("cannot write the report");
   }
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // The earlier report may be held for a moment by a scanner on the share's server.
+  if (!platform::win32::RetryWhileHeld([&] {
+        return ::MoveFileExW(temporary.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     const DWORD move_error = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
     ::SetLastError(move_error);
