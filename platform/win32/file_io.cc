@@ -180,10 +180,10 @@ DWORD FileReplacement::Commit(std::string_view bytes) {
   const bool replacing = existing_.valid();
   existing_.Close();  // ReplaceFileW opens it itself
   const bool done = RetryWhileHeld([&] {
-    return (replacing ? ::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                      : ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) !=
-           0;
+    return (replacing
+                ? ::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr,
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                : ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) != 0;
   });
   if (!done) {
     const DWORD error = ::GetLastError();

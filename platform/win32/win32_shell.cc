@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/shell_execute.h"
 #include "text/wide_nls.h"
 
 namespace brevark::platform::win32 {
@@ -126,7 +127,8 @@ ShellResult Win32Shell::Execute(std::u16string_view verb, std::u16string_view fi
   info.lpParameters = parameter_text.empty() ? nullptr : parameter_text.c_str();
   info.lpDirectory = folder_text.empty() ? nullptr : folder_text.c_str();
   info.nShow = SW_SHOWDEFAULT;
-  if (::ShellExecuteExW(&info) == 0) return {};
+  // Refused (a No at the elevation prompt: ERROR_CANCELLED) or not startable: not started.
+  if (ShellExecuteFile(&info) == 0) return {};
   if (info.hProcess == nullptr) return {true, nullptr};  // a folder or document handed on
   return {true, std::make_unique<ShellProcess>(info.hProcess)};
 }

@@ -13,6 +13,18 @@ command -v xdotool >/dev/null || { echo "no xdotool"; exit 77; }
 # The scripted user reads the window's trace from the launcher's file.
 export SCRIPTED_TRACE=$trace
 expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
+explorer_shows_log_folder() { xwininfo -root -tree | grep -F '"Brevark": ("explorer.exe"' >/dev/null; }
+no_explorer() { ! explorer_shows_log_folder; }
+trace_says() { trace_text | grep -qxF -- "$1"; }
+# close_explorer: the log folder's window gone again (its own process, not Wine's desktop),
+# so that a later scenario sees its own.
+close_explorer() {
+  local id
+  for id in $(xwininfo -root -tree | grep -F '"Brevark": ("explorer.exe"' | awk '{ print $1 }'); do
+    xdotool windowkill "$id" 2>/dev/null || true
+  done
+  wait_for no_explorer
+}
 
 scenario="the typical event: one product of level 2 with Windows sign-in and SQL Server"
 fresh_pc
@@ -52,6 +64,9 @@ remove_newer_drivers
 # While the runtime's installer runs (held until the user is done), the user presses Esc
 # and Alt+F4 on the main window. The window handles its input in turn: once it has traced
 # the refusal of the close that Alt+F4 asks for, the Esc before it has been handled too.
+# Then the keyboard works as in any dialog: the focus has left the disabled 閉じる for the
+# list, Tab moves it on to ログを開く (the window traces each move), and Enter there opens
+# the log's folder while the wait goes on.
 installer="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist_$BREVARK_WINE_ARCH.exe"
 marker="$installer.running"
 : >"$installer.hold"
@@ -64,12 +79,20 @@ marker="$installer.running"
   # Still waiting for the installer, and the window still there.
   wait_for refused && [ -e "$marker" ] &&
     xdotool search --onlyvisible --name '^Brevark \(Ver' >/dev/null && echo kept >"$work/closed-during-wait"
+  # A click puts the focus in the list; Tab moves it on (the window traces where to), and
+  # Enter acts on the control it reached.
+  list=$(wine_output "$windows_build/tests/win32/control_centre.exe" "Brevark (Ver" 1001) &&
+    xdotool mousemove $list click 1 && xdotool key Tab &&
+    wait_for trace_says 'focus: ログを開く' && xdotool key Return &&
+    wait_for explorer_shows_log_folder && [ -e "$marker" ] && echo opened >"$work/keyboard-during-wait"
+  close_explorer || true
   rm -f "$installer.hold"
 ) &
 closer=$!
 scripted_run "$work/brevark" "$work/msi" >/dev/null || fail "the scripted user could not finish the run"
 wait "$closer" || true
 [ -e "$work/closed-during-wait" ] || fail "closing the window during the wait was not refused"
+[ -e "$work/keyboard-during-wait" ] || fail "Tab and Enter did not reach ログを開く during the wait"
 expect_line $'\tインストール[Microsoft Visual C++ 2017 Redistributable]'
 expect_line $'\tインストール開始[Microsoft ODBC Driver 17 for SQL Server]'
 [ "$(log_text | grep -cxF $'\tインストール 成功')" -eq 2 ] || fail "not both installations succeeded"
@@ -118,7 +141,6 @@ open_log_button() { wine_output "$windows_build/tests/win32/control_centre.exe" 
 # Wine's explorer is the PC's opener of folders: the click has been acted on once it runs
 # for the log folder; it then shows the folder in a window titled with the folder's name.
 explorer_started_for_log_folder() { pgrep -f 'explorer\.exe .*ProgramData.TARNIK.Brevark' >/dev/null; }
-explorer_shows_log_folder() { xwininfo -root -tree | grep -F '"Brevark": ("explorer.exe"' >/dev/null; }
 
 scenario="a server that takes the connection and never answers: the window answers meanwhile"
 fresh_pc

@@ -93,6 +93,29 @@ expect_line $'\tレジストリ設定 成功'
 expect_native_client_repaired
 done_scenario
 
+scenario="a No at the elevation prompt: the registry repair ends as a failed one, nothing stored, brevark-run.exe exit 1"
+fresh_pc
+only_product KZ.EXE
+# The same program, its shell port's system call answering "runas" as Windows does when the
+# user refuses the prompt (tests/win32/declined_elevation.cc).
+cp "$windows_build/tests/win32/brevark-run-declined.exe" "$drive_c/Brevark/brevark-run.exe"
+before=$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")
+[ -n "$before" ] || fail "the demo PC has no InstalledVersion"
+code=0
+wine 'C:\Brevark\brevark-run.exe' --yes --json >"$work/run.json" 2>"$work/run.err" || code=$?
+[ "$code" -eq 1 ] || fail "brevark-run.exe: exit $code, not 1 ($(tr -d '\r' <"$work/run.json"))"
+[ "$(tr -d '\r' <"$work/run.json" | jq -r '.products[0] | [.state, .outcome] | join("/")')" = \
+  "failed/接続設定を保存できませんでした。[-1][SQL Server Native Client 10.0]" ] ||
+  fail "the product is not failed as a refused store: $(tr -d '\r' <"$work/run.json")"
+expect_line "開始[販売XJ]"
+expect_line $'\tレジストリ設定 失敗'
+[ "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' InstalledVersion "$WINE_PRODUCT_VIEW")" = "$before" ] ||
+  fail "InstalledVersion changed"
+[ -z "$(registry_value 'HKLM\SOFTWARE\Microsoft\SNAC' _InstalledVersion "$WINE_PRODUCT_VIEW" 2>/dev/null)" ] ||
+  fail "_InstalledVersion was written"
+[ ! -s "$work/run.err" ] || fail "stderr: $(cat "$work/run.err")"
+done_scenario
+
 scenario="brevark-run.exe installs the missing drivers from the packages beside it"
 fresh_pc
 only_product KX.EXE

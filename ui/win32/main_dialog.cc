@@ -177,7 +177,13 @@ void MainDialog::FitProductColumns() {
 }
 
 void MainDialog::EnableCloseButton(bool enabled) {
-  ::EnableWindow(::GetDlgItem(window_, IDCANCEL), enabled ? TRUE : FALSE);
+  const HWND close = ::GetDlgItem(window_, IDCANCEL);
+  // A disabled control loses the focus, and with no focus every key reaches the dialog as a
+  // system key, which the dialog manager passes by: the focus goes to the list first.
+  if (!enabled && ::GetFocus() == close) {
+    ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(List()), TRUE);
+  }
+  ::EnableWindow(close, enabled ? TRUE : FALSE);
   ::EnableMenuItem(::GetSystemMenu(window_, FALSE), SC_CLOSE,
                    MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
@@ -193,6 +199,13 @@ void MainDialog::PostRunCountermeasure() { ::PostMessageW(window_, kRunCounterme
 void MainDialog::PumpMessages() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // The keyboard as the dialog's own loop handles it: Tab between the controls, Enter on
+    // the focused enabled one, Esc as the close the dialog refuses while the run works.
+    if (::IsDialogMessageW(window_, &message)) {
+      if (message.message == WM_KEYDOWN && message.wParam == VK_TAB)
+        Trace(u"focus", WindowText(::GetFocus()));
+      continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
