@@ -15,7 +15,8 @@ export SCRIPTED_TRACE=$trace
 expect_shown() { trace_text | grep -F -- "$1" >/dev/null || fail "not shown: $1"; }
 explorer_shows_log_folder() { xwininfo -root -tree | grep -F '"Brevark": ("explorer.exe"' >/dev/null; }
 no_explorer() { ! explorer_shows_log_folder; }
-trace_says() { trace_text | grep -qxF -- "$1"; }
+# Read to its end (grep -q would leave the reader a closed pipe, a failure under pipefail).
+trace_says() { trace_text | grep -xF -- "$1" >/dev/null; }
 # close_explorer: the log folder's window gone again (its own process, not Wine's desktop),
 # so that a later scenario sees its own.
 close_explorer() {
@@ -71,7 +72,7 @@ installer="$drive_c/Brevark/ODBC/VC2015-2019Runtime/$BREVARK_WINE_ARCH/VC_redist
 marker="$installer.running"
 : >"$installer.hold"
 (
-  refused() { trace_text | grep -q 'close: refused'; }
+  refused() { trace_text | grep -F 'close: refused' >/dev/null; }
   wait_for test -e "$marker" || true
   main=$(xdotool search --onlyvisible --name '^Brevark \(Ver' | head -n 1)
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
