@@ -1,7 +1,7 @@
 // Whether every static text of brevark.exe's two dialogs fits its control when drawn in
 // the dialog's own font, as the PC's fonts give it (built with the program's resources).
-// Prints one line per text ("fits" or "cut", the size it needs and the size it has) and
-// exits 1 when one is cut. Needs a display.
+// Prints the display's DPI ("dpi: 144"), then one line per text ("fits" or "cut", the size
+// it needs and the size it has), and exits 1 when one is cut. Needs a display.
 #include <windows.h>
 
 #include <cstdio>
@@ -59,6 +59,9 @@ BOOL CALLBACK CheckText(HWND control, LPARAM context) {
 }  // namespace
 
 int wmain() {
+  const HDC screen = ::GetDC(nullptr);
+  std::printf("dpi: %d\n", ::GetDeviceCaps(screen, LOGPIXELSX));
+  ::ReleaseDC(nullptr, screen);
   int cut = 0;
   for (const int id : {IDD_BREVARK_DIALOG, IDD_USERINP_DIALOG}) {
     const HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),

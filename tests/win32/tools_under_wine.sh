@@ -191,11 +191,20 @@ for held_for_good in no yes; do
 done
 done_scenario
 
-scenario="every static text of brevark.exe's dialogs fits its control in the dialog's font"
-code=0
-wine "$windows_build/tests/win32/dialog_texts_fit.exe" >"$work/fit.out" 2>"$work/fit.err" || code=$?
-[ "$code" -eq 0 ] || fail "exit $code: $(tr -d '\r' <"$work/fit.out") $(cat "$work/fit.err")"
-[ "$(grep -c '^fits: dialog 1' "$work/fit.out")" -ge 5 ] || fail "not every text was measured: $(cat "$work/fit.out")"
+scenario="every static text of brevark.exe's dialogs fits its control in the dialog's font, at 96, 144 and 192 DPI"
+# Wine takes the display's DPI from LogPixels, as Windows takes a monitor's scale (100 %,
+# 150 %, 200 %); the program declares per-monitor awareness, so nothing is stretched.
+for dpi in 144 192 96; do
+  wine_said wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f ||
+    fail "reg add LogPixels: $WINE_SAID"
+  code=0
+  wine "$windows_build/tests/win32/dialog_texts_fit.exe" >"$work/fit.out" 2>"$work/fit.err" || code=$?
+  tr -d '\r' <"$work/fit.out" | grep -qx "dpi: $dpi" || fail "not at $dpi DPI: $(head -n 1 "$work/fit.out")"
+  [ "$code" -eq 0 ] || fail "at $dpi DPI, exit $code: $(tr -d '\r' <"$work/fit.out") $(cat "$work/fit.err")"
+  [ "$(grep -c '^fits: dialog 1' "$work/fit.out")" -ge 5 ] || fail "not every text was measured at $dpi DPI: $(cat "$work/fit.out")"
+done
+grep -q 'dpiAwareness.*PerMonitorV2' <(strings "$windows_build/bin/brevark.exe") ||
+  fail "brevark.exe's manifest declares no per-monitor awareness"
 done_scenario
 
 scenario="every .exe tool answers --help and --version as on Linux"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "platform/win32/win32_shell.h"
 #include "text/wide_nls.h"
@@ -65,6 +66,17 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       if (!::IsIconic(window_)) return FALSE;
       PaintMinimised();
       return TRUE;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: the window takes the rectangle the system
+      // suggests, its icons and the list's columns the new scale's sizes.
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      SetIconsFor(LOWORD(w));
+      FitProductColumns();
+      return TRUE;
+    }
     case WM_QUERYDRAGICON:
       ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(icon_));
       return TRUE;
@@ -167,9 +179,29 @@ void MainDialog::SetProductRowText(int row, std::u16string_view text) {
   ListView_SetItemText(List(), row, 1, copy.data());
 }
 
+void MainDialog::SetIconsFor(UINT dpi) {
+  const auto load = [&](int size_at_96) {
+    const int size = ::MulDiv(size_at_96, static_cast<int>(dpi), 96);
+    return static_cast<HICON>(
+        ::LoadImageW(instance_, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+  };
+  for (auto [kind, icon, size] : {std::tuple{ICON_BIG, &big_icon_, 32},
+                                  std::tuple{ICON_SMALL, &small_icon_, 16}}) {
+    const HICON loaded = load(size);
+    if (loaded == nullptr) continue;
+    ::SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(loaded));
+    if (*icon != nullptr) ::DestroyIcon(*icon);
+    *icon = loaded;
+  }
+}
+
 void MainDialog::FitProductColumns() {
   const HWND list = List();
+  // The product column as wide as its widest name, and never narrower than its heading.
   ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE);
+  const int names = ListView_GetColumnWidth(list, 0);
+  ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
+  if (ListView_GetColumnWidth(list, 0) < names) ListView_SetColumnWidth(list, 0, names);
   RECT client{};
   ::GetClientRect(list, &client);
   const int rest = client.right - client.left - ListView_GetColumnWidth(list, 0);

@@ -48,6 +48,8 @@ class MainDialog final : public common::MainWindow {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   INT_PTR Handle(UINT message, WPARAM w, LPARAM l);
   void PaintMinimised();
+  // The title bar's icons at the sizes of a monitor of that DPI.
+  void SetIconsFor(UINT dpi);
   [[nodiscard]] HWND List() const { return ::GetDlgItem(window_, 1001); }
   [[nodiscard]] bool CanClose() const;
   // Dispatches messages until the handle is signalled; false when it cannot be waited on.
@@ -55,6 +57,8 @@ class MainDialog final : public common::MainWindow {
 
   HINSTANCE instance_;
   HICON icon_;
+  HICON big_icon_ = nullptr;  // loaded for a monitor's DPI, once the window has moved to one
+  HICON small_icon_ = nullptr;
   HWND window_ = nullptr;
   app::CBrevarkDlg* behaviour_ = nullptr;
 };
