@@ -40,9 +40,6 @@ prepare_i686_vm() {
   ln -sf mawk "$root/usr/bin/awk"
   printf 'passwd: files\ngroup: files\nshadow: files\nhosts: files\n' >"$root/etc/nsswitch.conf"
   printf '127.0.0.1 localhost\n::1 localhost\n' >"$root/etc/hosts"
-  mkdir -p "$root/$BREVARK_SOURCE_ROOT"
-  sed "s|@SOURCE@|$BREVARK_SOURCE_ROOT|g" "$BREVARK_SOURCE_ROOT/scripts/lib/i686-vm-init" >"$root/vm-run"
-  chmod +x "$root/vm-run"
   # The first stage: busybox loads the modules and hands over to the shared root.
   kernel_version=$(ls "$root/lib/modules")
   mkdir -p "$I686_VM/initrd/bin" "$I686_VM/initrd/modules" "$I686_VM/initrd/proc" "$I686_VM/initrd/dev" \
@@ -75,6 +72,9 @@ prepare_i686_vm() {
 run_in_i686_vm() {
   local attempt
   cp "$1" "$I686_VM/command"
+  # The init as this checkout has it, for the source folder where it is now.
+  sed "s|@SOURCE@|$BREVARK_SOURCE_ROOT|g" "$BREVARK_SOURCE_ROOT/scripts/lib/i686-vm-init" >"$I686_VM/root/vm-run"
+  chmod +x "$I686_VM/root/vm-run"
   for attempt in 1 2; do
     _boot_i686_vm || return 1
     [ -f "$I686_VM/exit" ] && return "$(cat "$I686_VM/exit")"
