@@ -185,8 +185,8 @@ void MainDialog::SetIconsFor(UINT dpi) {
     return static_cast<HICON>(
         ::LoadImageW(instance_, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
   };
-  for (auto [kind, icon, size] : {std::tuple{ICON_BIG, &big_icon_, 32},
-                                  std::tuple{ICON_SMALL, &small_icon_, 16}}) {
+  for (auto [kind, icon, size] :
+       {std::tuple{ICON_BIG, &big_icon_, 32}, std::tuple{ICON_SMALL, &small_icon_, 16}}) {
     const HICON loaded = load(size);
     if (loaded == nullptr) continue;
     ::SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(loaded));
