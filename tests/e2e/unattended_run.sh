@@ -24,6 +24,8 @@ demo_with() { demo_machine_with "$machine" "$build_dir" "$@"; }
 run_tool() { code=0; "$run" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 undo_tool() { code=0; "$undo" "$@" >"$work/out" 2>"$work/err" || code=$?; }
 json() { jq -r "$1" "$work/out"; }
+# private_cp932 NAME TEXT: a credentials file in code page 932 that only its owner may read.
+private_cp932() { printf "$2" | iconv -f UTF-8 -t CP932 >"$work/$1" && chmod 0600 "$work/$1"; }
 # summary: the last line of stdout without the run's id that closes it; run_id: that id.
 run_id_form='[0-9]{8}-[0-9]{6}-[0-9a-f]{6}'
 summary() { tail -n 1 "$work/out" | sed -E "s/; run $run_id_form\$//"; }
@@ -121,9 +123,7 @@ run_tool --yes --credentials "$work/credentials.ini"
 run_tool --yes --credentials "$work/missing.ini"
 [ "$code" -eq 3 ] || fail "a missing file: exit $code"
 # One product's section twice: which one the rules would read is not what its writer meant.
-printf '[給与XJ]\r\nUser=kx_user\r\nPassword=a\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=b\r\n' |
-  iconv -f UTF-8 -t CP932 >"$work/twice.ini"
-chmod 0600 "$work/twice.ini"
+private_cp932 twice.ini '[給与XJ]\r\nUser=kx_user\r\nPassword=a\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=b\r\n'
 run_tool --yes --credentials "$work/twice.ini"
 [ "$code" -eq 3 ] && grep -qF '資格情報ファイルに [給与XJ] が 2 回あります。' "$work/err" ||
   fail "a section twice: exit $code: $(cat "$work/err")"
@@ -178,9 +178,9 @@ done_scenario
 
 scenario="one credentials file for a fleet, in code page 932 or BOM-less UTF-8: sections for absent products passed over, 給与XJ treated"
 fleet_file='[人事XJ]\r\nUser=hr\r\nPassword=hr-pass\r\n[給与XJ]\r\nUser=kx_user\r\nPassword=kx-pass\r\n[在庫XJ]\r\nUser=zk\r\n'
-printf "$fleet_file" | iconv -f UTF-8 -t CP932 >"$work/fleet-cp932.ini"
+private_cp932 fleet-cp932.ini "$fleet_file"
 printf "$fleet_file" >"$work/fleet-utf8.ini"
-chmod 0600 "$work/fleet-cp932.ini" "$work/fleet-utf8.ini"
+chmod 0600 "$work/fleet-utf8.ini"
 for credentials in fleet-cp932.ini fleet-utf8.ini; do
   demo_with KY.EXE KZ.EXE
   run_tool --yes --json --credentials "$work/$credentials"
@@ -202,8 +202,7 @@ done_scenario
 
 scenario="a section without User= concerns its product alone: left out with why, the others treated"
 demo_with KY.EXE KZ.EXE
-printf '[給与XJ]\r\nPassword=kx-pass\r\n' | iconv -f UTF-8 -t CP932 >"$work/no-user.ini"
-chmod 0600 "$work/no-user.ini"
+private_cp932 no-user.ini '[給与XJ]\r\nPassword=kx-pass\r\n'
 run_tool --yes --json --credentials "$work/no-user.ini"
 [ "$code" -eq 2 ] || fail "exit $code, not 2: $(cat "$work/err")"
 [ "$(json '.products[] | select(.name == "給与XJ") | [.code, .outcome] | map(tostring) | join("/")')" = \
@@ -215,8 +214,7 @@ done_scenario
 
 scenario="credentials its database refuses: that product is reported as refused, the others are treated"
 demo_with KY.EXE KZ.EXE
-printf '[給与XJ]\r\nUser=kx_user\r\nPassword=not-the-password\r\n' | iconv -f UTF-8 -t CP932 >"$work/wrong.ini"
-chmod 0600 "$work/wrong.ini"
+private_cp932 wrong.ini '[給与XJ]\r\nUser=kx_user\r\nPassword=not-the-password\r\n'
 run_tool --yes --json --credentials "$work/wrong.ini"
 [ "$code" -eq 2 ] || fail "exit $code, not 2"
 [ "$(json '.products[] | select(.name == "給与XJ") | [.code, .before, .after] | map(tostring) | join("/")')" = \

@@ -34,6 +34,23 @@ namespace brevark::tools {
   return std::nullopt;
 }
 
+// An argument the tool does not take, as a usage error names it.
+[[nodiscard]] inline std::string NotTaken(std::string_view argument) {
+  return (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+         std::string(argument);
+}
+
+// The value after the option argv[i], taken into into (i moves past it); what is wrong with
+// it, or nothing.
+[[nodiscard]] inline std::string TakeValue(int argc, char** argv, int& i,
+                                           std::optional<std::string>& into) {
+  const std::string option = argv[i];
+  if (into) return option + " given twice";
+  if (i + 1 >= argc) return option + " needs a value";
+  into = argv[++i];
+  return "";
+}
+
 // A command line the tool does not take: what is wrong, in one line on stderr, and the exit
 // code given.
 inline int UsageError(std::string_view name, std::string_view wrong, int exit_code) {

@@ -57,17 +57,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* wrong) {
                                         : argument == "--lang" ? &options.lang
                                                                : nullptr;
     if (value != nullptr) {
-      if (*value) {
-        *wrong = argument + " given twice";
-      } else if (i + 1 >= argc) {
-        *wrong = argument + " needs a value";
-      } else {
-        *value = argv[++i];
-      }
+      *wrong = tools::TakeValue(argc, argv, i, *value);
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument.starts_with("-")) {
-      *wrong = "unknown option " + argument;
+      *wrong = tools::NotTaken(argument);
     } else if (options.folder) {
       *wrong = "one folder only: " + argument;
     } else {

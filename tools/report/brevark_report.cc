@@ -61,11 +61,9 @@ int main(int argc, char** argv) {
                      command == "--json" || argc == 1;
   const bool test = command == "--test" && (argc == 3 || argc == 4);
   if ((with_argument && argc != 3) || (alone && argc > 2) || (!with_argument && !alone && !test)) {
-    const std::string wrong =
-        with_argument || alone || command == "--test"
-            ? std::string(command) + " takes other arguments"
-            : (command.starts_with("-") ? "unknown option " : "unexpected argument ") +
-                  std::string(command);
+    const std::string wrong = with_argument || alone || command == "--test"
+                                  ? std::string(command) + " takes other arguments"
+                                  : tools::NotTaken(command);
     return tools::UsageError("brevark-report", wrong, 2);
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(

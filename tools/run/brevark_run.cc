@@ -60,15 +60,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* wrong) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    const auto value = [&](std::optional<std::string>& into) {
-      if (into) {
-        *wrong = std::string(argument) + " given twice";
-      } else if (i + 1 >= argc) {
-        *wrong = std::string(argument) + " needs a value";
-      } else {
-        into = argv[++i];
-      }
-    };
     if (argument == "--yes" || argument == "-y") {
       options.yes = true;
     } else if (argument == "--json") {
@@ -76,12 +67,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* wrong) {
     } else if (argument == "--progress") {
       options.progress = true;
     } else if (argument == "--credentials") {
-      value(options.credentials);
+      *wrong = tools::TakeValue(argc, argv, i, options.credentials);
     } else if (argument == "--report-to") {
-      value(options.report_to);
+      *wrong = tools::TakeValue(argc, argv, i, options.report_to);
     } else {
-      *wrong = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
-               std::string(argument);
+      *wrong = tools::NotTaken(argument);
     }
     if (!wrong->empty()) return std::nullopt;
   }
@@ -152,7 +142,7 @@ int main(int argc, char** argv) {
   if (!parsed) {
     // What a console shows is stdout's last line; stderr names the mistake.
     (void)tools::UsageError("brevark-run", wrong, tools::kRunCouldNotStart);
-    tools::WriteResult(stdout, tools::CouldNotStartLine(origin, text::FromUtf8(wrong)) + "\n");
+    tools::WriteText(stdout, tools::CouldNotStartLine(origin, text::FromUtf8(wrong)) + "\n");
     return tools::kRunCouldNotStart;
   }
   const Options& options = *parsed;
@@ -171,7 +161,7 @@ int main(int argc, char** argv) {
     } else {
       result << tools::CouldNotStartLine(origin, text::FromUtf8(reason)) << "\n";
     }
-    tools::WriteResult(result_output, result.str());
+    tools::WriteText(result_output, result.str());
     return tools::kRunCouldNotStart;
   };
   tools::CredentialsFile credentials;
@@ -216,12 +206,12 @@ int main(int argc, char** argv) {
   if (options.report_to)
     PublishReport(*options.report_to, origin, report(tools::JsonText::kUtf8), open_log);
   if (options.json) {
-    tools::WriteResult(result_output, report(tools::JsonText::kAscii));
+    tools::WriteText(result_output, report(tools::JsonText::kAscii));
   } else {
     std::ostringstream text;
     tools::WriteRunText(*results, options.yes, !brevark.record().undo_record_lost, exit_code,
                         origin, text);
-    tools::WriteResult(result_output, text.str());
+    tools::WriteText(result_output, text.str());
   }
   std::fclose(result_output);
   return exit_code;

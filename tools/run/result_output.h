@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/common/standard_output.h"
-
 namespace brevark::tools {
 
 // Points stdout at stderr (with_progress) or at the null device for the rest of the process
@@ -19,8 +17,5 @@ namespace brevark::tools {
 
 // Whether stderr is a terminal (a console window on Windows), where a person reads progress.
 [[nodiscard]] bool StderrIsTerminal();
-
-// Writes the result (UTF-8) to out whole, as its reader decodes it, and flushes it.
-inline void WriteResult(std::FILE* out, const std::string& text) { WriteText(out, text); }
 
 }  // namespace brevark::tools

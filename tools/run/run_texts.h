@@ -43,13 +43,10 @@ inline constexpr std::u16string_view kOnlyOwnerByAccessList =
 inline constexpr std::u16string_view kCredentialsAccessListUnread =
     u"資格情報ファイルのアクセス許可を読めませんでした。";
 inline constexpr std::u16string_view kCredentialsUnread = u"資格情報ファイルを読めませんでした。";
-inline constexpr std::u16string_view kCredentialsUtf8WithoutMark =
-    u"資格情報ファイルが BOM なしの UTF-8 です。%s";
 inline constexpr std::u16string_view kCredentialsNotParsed =
     u"資格情報ファイルを INI ファイルとして読めませんでした。%s";
 inline constexpr std::u16string_view kCredentialsEncodings =
-    u"PC のコードページ (932)、UTF-16LE、または BOM 付きの "
-    u"UTF-8（メモ帳の保存形式）で保存してください。";
+    u"UTF-8、UTF-16LE、または PC のコードページ (932) で保存してください（メモ帳の保存形式）。";
 inline constexpr std::u16string_view kCredentialsNoUser =
     u"資格情報ファイルの [%s] に User= がありません。";
 // A section for a product this PC does not have: a file for the whole fleet has them.

@@ -37,11 +37,7 @@ int main(int argc, char** argv) {
     return *answered;
   const bool dry_run = argc == 2 && std::string_view(argv[1]) == "--dry-run";
   if (argc > 2 || (argc == 2 && !dry_run)) {
-    const std::string_view extra = argv[dry_run ? 2 : 1];
-    return tools::UsageError(
-        "brevark-undo",
-        (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(extra),
-        3);
+    return tools::UsageError("brevark-undo", tools::NotTaken(argv[dry_run ? 2 : 1]), 3);
   }
   const std::unique_ptr<tools::ReportHost> host = tools::MakeReportHost(
       {kBuildVersionMajor, kBuildVersionMinor, kBuildVersionBuild, kBuildVersionRevision});
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
   std::ostringstream said;
   tools::WriteUndoPlan(*plan, said);
   const auto say = [&] {
-    tools::WriteResult(output, said.str());
+    tools::WriteText(output, said.str());
     said.str("");
   };
   say();
