@@ -178,13 +178,23 @@ DWORD FileReplacement::Commit(std::string_view bytes) {
   }
   file.Close();
   const bool replacing = existing_.valid();
-  existing_.Close();  // ReplaceFileW opens it itself
   const bool done = RetryWhileHeld([&] {
-    return (replacing
-                ? ::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr,
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) != 0;
+    if (!replacing) {
+      return ::MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    existing_.Close();  // ReplaceFileW opens it itself
+    if (::ReplaceFileW(path_.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr) != 0) {
+      return true;
+    }
+    // Held again, without write sharing, while the retry waits: no other writer gets in
+    // between and has its write replaced by what was planned from the file as read.
+    const DWORD error = ::GetLastError();
+    existing_ = OpenPlainFile(text::FromWide(path_), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ::SetLastError(error);
+    return false;
   });
+  existing_.Close();
   if (!done) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
